@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+
+namespace dg {
+
+class World;
+class GameObject;
+class Transform;
+class Collider;
+
+// The behaviour of a scene object. Lifecycle, in the game's words:
+//   Awake        when created (at once if the object is active, else at its first activation)
+//   OnEnable     when enabled;            OnDisable  when disabled or deactivated
+//   Start        before its first frame (once, before the first Update or FixedUpdate)
+//   Update       every frame;             LateUpdate after every frame's updates
+//   FixedUpdate  every physics step;      OnTriggerEnter  a trigger contact began
+//   OnDestroy    when destroyed (only if it was ever awake)
+// Derive through Behaviour<T> so copies made from templates carry the configuration.
+class Component : public Object {
+  public:
+    Component() = default;
+    // A copy carries configuration only; it belongs to no object until added to one.
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    virtual std::unique_ptr<Component> Clone() const = 0;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // The routine is owned by this component: it ends when the object is deactivated or
+    // destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+
+  private:
+    friend class GameObject;
+    friend class World;
+    friend class RoutineScheduler;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool destroyed_ = false;
+    bool queuedForStart_ = false;
+    int routineCount_ = 0;
+    size_t index_ = static_cast<size_t>(-1);  // place in the world's creation-order list
+    uint64_t order_ = 0;                      // creation sequence number
+};
+
+// CRTP base that gives a component its Clone.
+template <class Derived, class Base = Component>
+class Behaviour : public Base {
+  public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace dg

@@ -1,0 +1,107 @@
+#include "platform/engine/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/engine/World.h"
+
+namespace dg {
+
+GameObject::GameObject(World& world, std::string name_, bool isTemplate)
+    : name(std::move(name_)), transform(*this), world_(&world), isTemplate_(isTemplate) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) {
+        return;
+    }
+    activeSelf_ = active;
+    if (isTemplate_) {
+        return;
+    }
+    world_->PropagateActive(*this, parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_ || newParent == this) {
+        return;
+    }
+    if (newParent && newParent->isTemplate_ != isTemplate_) {
+        return;  // templates and scene objects never mix
+    }
+    for (const GameObject* p = newParent; p; p = p->parent_) {
+        if (p == this) {
+            return;  // would make a cycle
+        }
+    }
+    const Vector3 pos = transform.position();
+    const Quaternion rot = transform.rotation();
+    const Vector3 scale = transform.lossyScale();
+    if (parent_) {
+        std::erase(parent_->children_, this);
+    }
+    parent_ = newParent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    }
+    if (worldPositionStays) {
+        transform.SetPosition(pos);
+        transform.SetRotation(rot);
+        const Vector3 ps = parent_ ? parent_->transform.lossyScale() : Vector3::one();
+        transform.localScale = {ps.x != 0 ? scale.x / ps.x : scale.x,
+                                ps.y != 0 ? scale.y / ps.y : scale.y,
+                                ps.z != 0 ? scale.z / ps.z : scale.z};
+    }
+    if (!isTemplate_) {
+        world_->PropagateActive(*this, parent_ ? parent_->activeInHierarchy_ : true);
+    }
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (GameObject* child : children_) {
+        if (child->name == head && !child->pendingDestroy_) {
+            return slash == std::string_view::npos ? child
+                                                   : child->FindChild(path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindDescendant(std::string_view childName) const {
+    for (GameObject* child : children_) {
+        if (child->name == childName && !child->pendingDestroy_) {
+            return child;
+        }
+        if (GameObject* found = child->FindDescendant(childName)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    if (isTemplate_) {
+        return;
+    }
+    world_->RegisterComponent(c);
+    if (activeInHierarchy_) {
+        world_->Wake(c);
+    }
+}
+
+void GameObject::SendTriggerEnter(Collider& other) {
+    // By index: a handler may add components to this object.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.awoken_ && !c.destroyed_) {
+            c.OnTriggerEnter(other);
+        }
+    }
+}
+
+}  // namespace dg

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Transform.h"
+
+namespace dg {
+
+class World;
+
+// A scene object: name, tag, layer, active flag, parent and children, transform and
+// components. Created and destroyed through its World, which owns it.
+class GameObject : public Object {
+  public:
+    GameObject(World& world, std::string name, bool isTemplate);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    Transform transform;
+
+    World& world() const { return *world_; }
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+    // Templates ("prefabs") stay out of the scene: never found, updated or awoken.
+    bool isTemplate() const { return isTemplate_; }
+    bool isDestroyed() const { return pendingDestroy_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    void SetParent(GameObject* newParent, bool worldPositionStays = true);
+    // A child by name, or a path "a/b"; inactive ones included.
+    GameObject* FindChild(std::string_view path) const;
+    // The first descendant with this name, depth first; inactive ones included.
+    GameObject* FindDescendant(std::string_view name) const;
+
+    template <class T, class... A>
+    T& AddComponent(A&&... args) {
+        auto owned = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *owned;
+        Attach(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                out.push_back(t);
+            }
+        }
+        return out;
+    }
+    // This object first, then its descendants depth first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && !isTemplate_) {
+            return nullptr;
+        }
+        if (T* t = GetComponent<T>()) {
+            return t;
+        }
+        for (GameObject* child : children_) {
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_) {
+            if (T* t = o->GetComponent<T>()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Delivers a trigger contact to every component of this object.
+    void SendTriggerEnter(Collider& other);
+
+  private:
+    friend class World;
+    friend class Transform;
+
+    void Attach(std::unique_ptr<Component> component);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_ && !isTemplate_) {
+            return;
+        }
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                out.push_back(t);
+            }
+        }
+        for (GameObject* child : children_) {
+            child->CollectInChildren(out, includeInactive);
+        }
+    }
+
+    World* world_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool isTemplate_;
+    bool pendingDestroy_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+
+}  // namespace dg

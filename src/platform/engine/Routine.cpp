@@ -1,0 +1,190 @@
+#include "platform/engine/Routine.h"
+
+#include <algorithm>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Time.h"
+#include "platform/log/Log.h"
+
+namespace dg {
+
+void WaitAwaiter::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->Suspend(h, kind, seconds);
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (Entry& e : entries_) {
+        if (!e.stopped && e.root) {
+            e.root.destroy();
+        }
+    }
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+    Routine::Handle root = routine.Release();
+    if (!root) {
+        return {};
+    }
+    root.promise().scheduler = this;
+    const uint64_t id = nextId_++;
+    entries_.push_back(
+        {id, owner, root, root, WaitKind::Frame, 0.0, time_.frameCount, false, false});
+    if (owner) {
+        ++owner->routineCount_;
+    }
+    Resume(entries_.size() - 1);
+    if (ticking_ == 0) {
+        Compact();
+    }
+    return RoutineHandle(id);
+}
+
+void RoutineScheduler::Suspend(std::coroutine_handle<> leaf, WaitKind kind, double seconds) {
+    if (running_ == kNone) {
+        return;
+    }
+    Entry& e = entries_[running_];
+    e.leaf = leaf;
+    e.kind = kind;
+    e.suspendFrame = time_.frameCount;
+    switch (kind) {
+        case WaitKind::Scaled:
+            e.wakeAt = time_.timeExact + seconds;
+            break;
+        case WaitKind::Realtime:
+            e.wakeAt = time_.unscaledTimeExact + seconds;
+            break;
+        case WaitKind::Frame:
+            e.wakeAt = 0.0;
+            break;
+    }
+}
+
+void RoutineScheduler::Resume(size_t index) {
+    const size_t outer = running_;
+    running_ = index;
+    std::coroutine_handle<> leaf = entries_[index].leaf;
+    entries_[index].executing = true;
+    leaf.resume();
+    running_ = outer;
+    Entry& e = entries_[index];  // the vector may have grown while the routine ran
+    e.executing = false;
+    if (e.stopped) {
+        // Stopped from inside itself: the frame could not be freed while it was running.
+        if (e.root) {
+            e.root.destroy();
+            e.root = {};
+        }
+        return;
+    }
+    if (e.root.done()) {
+        if (e.root.promise().error) {
+            try {
+                std::rethrow_exception(e.root.promise().error);
+            } catch (const std::exception& ex) {
+                log_.Error(std::string("Routine failed: ") + ex.what());
+            } catch (...) {
+                log_.Error("Routine failed");
+            }
+        }
+        Finish(e);
+    }
+}
+
+void RoutineScheduler::Finish(Entry& e) {
+    if (e.stopped) {
+        return;
+    }
+    e.stopped = true;
+    if (e.owner) {
+        --e.owner->routineCount_;
+    }
+    if (e.root) {
+        e.root.destroy();
+        e.root = {};
+    }
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    if (!handle) {
+        return;
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.id != handle.id() || e.stopped) {
+            continue;
+        }
+        if (e.executing) {
+            // Freed by Resume once it suspends: its frame is on the stack right now.
+            e.stopped = true;
+            if (e.owner) {
+                --e.owner->routineCount_;
+            }
+        } else {
+            Finish(e);
+        }
+    }
+    if (ticking_ == 0 && running_ == kNone) {
+        Compact();
+    }
+}
+
+void RoutineScheduler::StopAll(const Component* owner) {
+    if (!owner || owner->routineCount_ == 0) {
+        return;
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].owner == owner && !entries_[i].stopped) {
+            Stop(RoutineHandle(entries_[i].id));
+        }
+    }
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.id == handle.id() && !e.stopped; });
+}
+
+size_t RoutineScheduler::Count() const {
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
+}
+
+void RoutineScheduler::Tick() {
+    ++ticking_;
+    // Routines started while ticking have already run up to their first wait.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Entry& e = entries_[i];
+        if (e.stopped) {
+            continue;
+        }
+        bool ready = false;
+        switch (e.kind) {
+            case WaitKind::Scaled:
+                ready = time_.frameCount > e.suspendFrame && time_.timeExact >= e.wakeAt - 1e-9;
+                break;
+            case WaitKind::Realtime:
+                ready =
+                    time_.frameCount > e.suspendFrame && time_.unscaledTimeExact >= e.wakeAt - 1e-9;
+                break;
+            case WaitKind::Frame:
+                ready = time_.frameCount > e.suspendFrame;
+                break;
+        }
+        if (ready) {
+            Resume(i);
+        }
+    }
+    --ticking_;
+    Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (running_ != kNone) {
+        return;
+    }
+    std::erase_if(entries_, [](const Entry& e) { return e.stopped && !e.root; });
+}
+
+}  // namespace dg

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace dg {
+
+class GameObject;
+
+// Position, rotation and scale of an object relative to its parent; world values are derived
+// on demand, so there is no cache to go stale.
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale = Vector3::one();
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform* parent() const;
+
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(Vector3 p, Quaternion q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { localRotation = Quaternion::Euler(e); }
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const {
+        return Quaternion::Inverse(rotation()) * world;
+    }
+
+    void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
+    // Rotates about the object's own axes by Euler angles.
+    void Rotate(Vector3 euler) { localRotation = localRotation * Quaternion::Euler(euler); }
+    void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
+
+    int childCount() const;
+    Transform& GetChild(int index) const;
+    // A child by name, or a path "a/b" through children; inactive ones included.
+    Transform* Find(std::string_view path) const;
+
+  private:
+    GameObject* owner_;
+};
+
+}  // namespace dg

@@ -1,0 +1,375 @@
+#include "platform/engine/World.h"
+
+#include <algorithm>
+
+namespace dg {
+
+World::World(WorldConfig config)
+    : random(config.seed), prefs(log), routines(time, log), config_(std::move(config)) {
+    if (!config_.dataFolder.empty()) {
+        prefs.Open(config_.dataFolder / "prefs.json");
+    }
+}
+
+World::~World() {
+    Shutdown();
+}
+
+GameObject& World::NewObject(std::string name, GameObject* parent, bool isTemplate) {
+    const bool asTemplate = isTemplate || (parent && parent->isTemplate_);
+    auto owned = std::make_unique<GameObject>(*this, std::move(name), asTemplate);
+    GameObject& obj = *owned;
+    objects_.push_back(std::move(owned));
+    if (parent && parent->isTemplate_ == asTemplate) {
+        obj.parent_ = parent;
+        parent->children_.push_back(&obj);
+    }
+    obj.activeInHierarchy_ = !asTemplate && (obj.parent_ ? obj.parent_->activeInHierarchy_ : true);
+    return obj;
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    return NewObject(std::move(name), parent, false);
+}
+
+GameObject& World::CreateTemplate(std::string name, GameObject* parent) {
+    return NewObject(std::move(name), parent, true);
+}
+
+GameObject& World::CloneTree(const GameObject& src, GameObject* parent, bool asTemplate) {
+    GameObject& copy = NewObject(src.name, parent, asTemplate);
+    // Awake waits until the whole tree exists, as the components may look for their children.
+    copy.activeInHierarchy_ = false;
+    copy.tag = src.tag;
+    copy.layer = src.layer;
+    copy.activeSelf_ = src.activeSelf_;
+    copy.transform.localPosition = src.transform.localPosition;
+    copy.transform.localRotation = src.transform.localRotation;
+    copy.transform.localScale = src.transform.localScale;
+    for (const auto& c : src.components_) {
+        copy.Attach(c->Clone());
+    }
+    for (const GameObject* child : src.children_) {
+        if (!child->pendingDestroy_) {
+            CloneTree(*child, &copy, asTemplate);
+        }
+    }
+    return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
+    GameObject& copy = CloneTree(original, parent, false);
+    copy.name += "(Clone)";
+    PropagateActive(copy, copy.parent_ ? copy.parent_->activeInHierarchy_ : true);
+    return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                               GameObject* parent) {
+    GameObject& copy = CloneTree(original, parent, false);
+    copy.name += "(Clone)";
+    copy.transform.SetPosition(position);
+    copy.transform.SetRotation(rotation);
+    PropagateActive(copy, copy.parent_ ? copy.parent_->activeInHierarchy_ : true);
+    return copy;
+}
+
+void World::RegisterComponent(Component& c) {
+    c.order_ = nextOrder_++;
+    c.index_ = components_.size();
+    components_.push_back(&c);
+}
+
+void World::Wake(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroyed_) {
+        Enable(c);
+    }
+}
+
+void World::Enable(Component& c) {
+    if (c.enableCalled_) {
+        return;
+    }
+    c.enableCalled_ = true;
+    if (!c.started_ && !c.queuedForStart_) {
+        c.queuedForStart_ = true;
+        toStart_.push_back(&c);
+    }
+    c.OnEnable();
+}
+
+void World::Disable(Component& c) {
+    if (!c.enableCalled_) {
+        return;
+    }
+    c.enableCalled_ = false;
+    c.OnDisable();
+}
+
+void World::PropagateActive(GameObject& object, bool parentActive) {
+    const bool active = !object.isTemplate_ && object.activeSelf_ && parentActive;
+    if (active == object.activeInHierarchy_) {
+        return;
+    }
+    object.activeInHierarchy_ = active;
+    // By index and on a copy of the children: callbacks may add components or reparent.
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.destroyed_) {
+            continue;
+        }
+        if (active) {
+            Wake(c);
+        } else {
+            Disable(c);
+            routines.StopAll(&c);
+        }
+        if (object.activeInHierarchy_ != active) {
+            return;  // a callback flipped the object again; that call has done the rest
+        }
+    }
+    const std::vector<GameObject*> children = object.children_;
+    for (GameObject* child : children) {
+        if (child->parent_ == &object) {
+            PropagateActive(*child, object.activeInHierarchy_);
+        }
+    }
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.pendingDestroy_) {
+        return;
+    }
+    object.pendingDestroy_ = true;
+    pendingDestroy_.push_back(&object);
+    std::vector<GameObject*> stack(object.children_.begin(), object.children_.end());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->pendingDestroy_ = true;
+        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+    }
+}
+
+void World::ForgetInstance(const Component& c) {
+    std::erase_if(instances_, [&](const auto& kv) { return kv.second == &c; });
+}
+
+void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
+    std::vector<GameObject*> subtree{&root};
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        subtree.insert(subtree.end(), subtree[i]->children_.begin(), subtree[i]->children_.end());
+    }
+    for (GameObject* o : subtree) {
+        o->pendingDestroy_ = true;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (o->activeInHierarchy_) {
+                Disable(c);
+            }
+        }
+    }
+    for (GameObject* o : subtree) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.destroyed_) {
+                continue;
+            }
+            c.destroyed_ = true;
+            routines.StopAll(&c);
+            if (c.awoken_) {
+                c.OnDestroy();
+            }
+            routines.StopAll(&c);  // OnDestroy may have started one
+            ForgetInstance(c);
+            if (c.index_ < components_.size() && components_[c.index_] == &c) {
+                components_[c.index_] = nullptr;
+            }
+            if (c.queuedForStart_) {
+                std::erase(toStart_, &c);
+            }
+        }
+        o->activeInHierarchy_ = false;
+    }
+    if (root.parent_) {
+        std::erase(root.parent_->children_, &root);
+        root.parent_ = nullptr;
+    }
+    freed.insert(freed.end(), subtree.begin(), subtree.end());
+}
+
+void World::FlushDestroyed() {
+    if (pendingDestroy_.empty()) {
+        return;
+    }
+    std::vector<GameObject*> freed;
+    while (!pendingDestroy_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(pendingDestroy_);
+        for (GameObject* o : batch) {
+            bool ancestorPending = false;
+            for (GameObject* p = o->parent_; p; p = p->parent_) {
+                ancestorPending = ancestorPending || p->pendingDestroy_;
+            }
+            if (!ancestorPending) {
+                DestroyNow(*o, freed);
+            }
+        }
+    }
+    std::sort(freed.begin(), freed.end());
+    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
+        return std::binary_search(freed.begin(), freed.end(), o.get());
+    });
+    const size_t before = components_.size();
+    std::erase(components_, nullptr);
+    if (components_.size() != before) {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            components_[i]->index_ = i;
+        }
+    }
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& o : objects_) {
+        if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->name == name) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_) {
+        if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag == tag) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_) {
+        if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag == tag) {
+            out.push_back(o.get());
+        }
+    }
+    return out;
+}
+
+void World::RunPendingStarts() {
+    while (!toStart_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(toStart_);
+        std::sort(batch.begin(), batch.end(),
+                  [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+        for (Component* c : batch) {
+            c->queuedForStart_ = false;
+        }
+        for (Component* c : batch) {
+            if (c->destroyed_ || c->started_) {
+                continue;
+            }
+            if (!c->isActiveAndEnabled()) {
+                continue;  // queued again when it is next enabled
+            }
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void World::Step(float realSeconds) {
+    if (shutDown_) {
+        return;
+    }
+    ++time.frameCount;
+    input.BeginFrame();
+    mainThread.Drain();
+
+    const float unscaled = std::clamp(realSeconds, 0.0f, time.maxDeltaTime);
+    const float scale = std::max(time.timeScale, 0.0f);
+    const float delta = unscaled * scale;
+    time.unscaledDeltaTime = unscaled;
+    time.unscaledTimeExact += unscaled;
+    time.unscaledTime = static_cast<float>(time.unscaledTimeExact);
+
+    RunPendingStarts();
+    fixedAccumulator_ += delta;
+    const double fixedDelta = time.fixedDeltaTime;
+    while (scale > 0.0f && fixedAccumulator_ + 1e-7 >= fixedDelta) {
+        fixedAccumulator_ -= fixedDelta;
+        time.fixedTimeExact += fixedDelta;
+        time.fixedTime = static_cast<float>(time.fixedTimeExact);
+        time.inFixedStep = true;
+        time.deltaTime = time.fixedDeltaTime;
+        time.time = time.fixedTime;
+        for (size_t i = 0, n = components_.size(); i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) {
+                c->FixedUpdate();
+            }
+        }
+        for (const auto& hook : physicsHooks_) {
+            hook(time.fixedDeltaTime);
+        }
+        time.inFixedStep = false;
+    }
+
+    time.timeExact += delta;
+    time.time = static_cast<float>(time.timeExact);
+    time.deltaTime = delta;
+
+    RunPendingStarts();
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) {
+            c->Update();
+        }
+    }
+    routines.Tick();
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) {
+            c->LateUpdate();
+        }
+    }
+    FlushDestroyed();
+    tweens.Tick(unscaled);
+}
+
+void World::Shutdown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) {
+            c->OnApplicationQuit();
+        }
+    }
+    mainThread.Drain();
+    if (prefs.dirty()) {
+        prefs.Save();
+    }
+    for (const auto& o : objects_) {
+        if (!o->parent_ && !o->pendingDestroy_) {
+            Destroy(*o);
+        }
+    }
+    // Roots of pending trees first; FlushDestroyed frees whole trees at once.
+    FlushDestroyed();
+    objects_.clear();
+    components_.clear();
+    instances_.clear();
+    while (!subsystemOrder_.empty()) {
+        subsystemOrder_.pop_back();
+    }
+    subsystems_.clear();
+}
+
+}  // namespace dg

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/MainThreadQueue.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Tweener.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace dg {
+
+struct WorldConfig {
+    // Where preferences and saves live; empty keeps everything in memory (tests).
+    std::filesystem::path dataFolder;
+    uint64_t seed = 0x5EEDu;
+};
+
+// A heavy engine system owned by one world (physics, audio, ...), created on first use.
+class WorldSubsystem {
+  public:
+    virtual ~WorldSubsystem() = default;
+};
+
+// Everything of one running game. No global state: worlds can exist side by side.
+class World {
+  public:
+    explicit World(WorldConfig config = {});
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    const WorldConfig& config() const { return config_; }
+
+    // Objects.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    GameObject& CreateTemplate(std::string name, GameObject* parent = nullptr);
+    // Deep copy; the copy's root is named "<name>(Clone)".
+    GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                            GameObject* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    // Deferred to the end of the frame; a second request is ignored.
+    void Destroy(GameObject& object);
+
+    // Active scene objects only.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_) {
+            if (c && (includeInactive || c->isActiveAndEnabled())) {
+                if (auto* t = dynamic_cast<T*>(c)) {
+                    return t;
+                }
+            }
+        }
+        return nullptr;
+    }
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // Per-world singletons ("instance" in the game's words).
+    template <class T>
+    T* Instance() const {
+        const auto it = instances_.find(std::type_index(typeid(T)));
+        return it == instances_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T>
+    void SetInstance(T* component) {
+        instances_[std::type_index(typeid(T))] = component;
+    }
+
+    template <class T>
+    T& Subsystem() {
+        const auto key = std::type_index(typeid(T));
+        if (const auto it = subsystems_.find(key); it != subsystems_.end()) {
+            return static_cast<T&>(*it->second);
+        }
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        subsystems_.emplace(key, owned.get());
+        subsystemOrder_.push_back(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* FindSubsystem() const {
+        const auto it = subsystems_.find(std::type_index(typeid(T)));
+        return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Runs in every physics step after the FixedUpdate calls.
+    void AddPhysicsHook(std::function<void(float)> hook) {
+        physicsHooks_.push_back(std::move(hook));
+    }
+
+    // One frame: input, fixed steps, Start/Update, routines, LateUpdate, destruction, tweens.
+    void Step(float realSeconds);
+    // The application quits: OnApplicationQuit everywhere, preferences saved, scene torn down.
+    void Shutdown();
+    bool isShutDown() const { return shutDown_; }
+
+    Time time;
+    Random random;
+    Log log;
+    Input input;
+    Screen screen;
+    PlayerPrefs prefs;
+    RoutineScheduler routines;
+    Tweener tweens;
+    MainThreadQueue mainThread;
+
+  private:
+    friend class GameObject;
+    friend class Component;
+
+    GameObject& NewObject(std::string name, GameObject* parent, bool isTemplate);
+    GameObject& CloneTree(const GameObject& src, GameObject* parent, bool asTemplate);
+    void RegisterComponent(Component& c);
+    void Wake(Component& c);
+    void PropagateActive(GameObject& object, bool parentActive);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void RunPendingStarts();
+    void FlushDestroyed();
+    void DestroyNow(GameObject& root, std::vector<GameObject*>& freed);
+    void ForgetInstance(const Component& c);
+
+    WorldConfig config_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects and templates
+    std::vector<Component*> components_;                // creation order; null once destroyed
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> toStart_;
+    uint64_t nextOrder_ = 1;
+    double fixedAccumulator_ = 0.0;
+    std::unordered_map<std::type_index, Component*> instances_;
+    std::unordered_map<std::type_index, WorldSubsystem*> subsystems_;
+    std::vector<std::unique_ptr<WorldSubsystem>> subsystemOrder_;
+    std::vector<std::function<void(float)>> physicsHooks_;
+    bool shutDown_ = false;
+};
+
+}  // namespace dg

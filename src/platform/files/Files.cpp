@@ -1,0 +1,118 @@
+#include "platform/files/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace dg::files {
+namespace {
+
+std::string ErrnoText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
+    std::filesystem::path tmp = path;
+    tmp += ".tmp-" + std::to_string(::getpid());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return {false, ErrnoText("cannot create temporary file")};
+    }
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            WriteResult r{false, ErrnoText("write failed")};
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return r;
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        WriteResult r{false, ErrnoText("flush failed")};
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return r;
+    }
+    if (::close(fd) != 0) {
+        WriteResult r{false, ErrnoText("close failed")};
+        ::unlink(tmp.c_str());
+        return r;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        WriteResult r{false, ErrnoText("rename failed")};
+        ::unlink(tmp.c_str());
+        return r;
+    }
+    return {true, {}};
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return ss.str();
+}
+
+std::string UtcTimestamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+std::filesystem::path KeepAside(const std::filesystem::path& path) {
+    std::filesystem::path aside = path;
+    aside += ".corrupt-" + UtcTimestamp();
+    // Two failures within a second must not overwrite the first copy.
+    for (int n = 1; std::filesystem::exists(aside); ++n) {
+        aside = path;
+        aside += ".corrupt-" + UtcTimestamp() + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    return ec ? std::filesystem::path{} : aside;
+}
+
+std::filesystem::path ResolveDataFolder(const std::filesystem::path& override) {
+    std::filesystem::path folder;
+    if (!override.empty()) {
+        folder = override;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        folder = std::filesystem::path(xdg) / "dinoguard";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        folder = std::filesystem::path(home) / ".local" / "share" / "dinoguard";
+    } else {
+        folder = std::filesystem::current_path() / "dinoguard-data";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+}  // namespace dg::files
