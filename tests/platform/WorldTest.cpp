@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/World.h"
+
+namespace dg {
+namespace {
+
+// Records every lifecycle call into a shared journal.
+class Probe : public Behaviour<Probe> {
+  public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    int configured = 0;
+
+    void Note(const char* what) {
+        if (journal) {
+            journal->push_back(label + "." + what);
+        }
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+
+// Creates a new object from inside its Update, once.
+class Spawner : public Behaviour<Spawner> {
+  public:
+    std::vector<std::string>* journal = nullptr;
+    bool spawned = false;
+    void Update() override {
+        if (!spawned) {
+            spawned = true;
+            auto& p = world().CreateObject("child").AddComponent<Probe>();
+            p.journal = journal;
+            p.label = "late";
+            journal->push_back("spawned");
+        }
+    }
+};
+
+TEST(World, LifecycleOrderOfOneFrame) {
+    std::vector<std::string> j;  // outlives the world, which journals its shutdown
+    World world;
+    auto& p = world.CreateObject("a").AddComponent<Probe>();
+    p.journal = &j;
+    p.label = "a";
+    // Awake and OnEnable ran at creation, before the journal was attached.
+    world.Step(0.02f);
+    EXPECT_EQ(j,
+              (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    j.clear();
+    world.Destroy(p.gameObject());
+    world.Destroy(p.gameObject());  // a second request is ignored
+    world.Step(0.0f);
+    EXPECT_EQ(j,
+              (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(world.Find("a"), nullptr);
+}
+
+TEST(World, ObjectCreatedMidFrameStartsBeforeItsFirstUpdate) {
+    std::vector<std::string> j;  // outlives the world, which journals its shutdown
+    World world;
+    world.CreateObject("spawner").AddComponent<Spawner>().journal = &j;
+    world.Step(0.005f);  // too short for a physics step
+    world.Step(0.005f);
+    EXPECT_EQ(
+        j, (std::vector<std::string>{"spawned", "late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST(World, AwakeWaitsForFirstActivation) {
+    std::vector<std::string> j;  // outlives the world, which journals its shutdown
+    World world;
+    GameObject& o = world.CreateObject("o");
+    o.SetActive(false);
+    auto& p = o.AddComponent<Probe>();
+    p.journal = &j;
+    p.label = "p";
+    world.Step(0.005f);
+    EXPECT_TRUE(j.empty());
+    o.SetActive(true);
+    o.SetActive(false);
+    o.SetActive(true);
+    world.Step(0.005f);
+    EXPECT_EQ(j, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnEnable",
+                                           "p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+TEST(World, ParentDeactivationReachesChildren) {
+    World world;
+    GameObject& parent = world.CreateObject("parent");
+    GameObject& child = world.CreateObject("child", &parent);
+    parent.SetActive(false);
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(world.Find("child"), nullptr);
+    EXPECT_EQ(parent.FindChild("child"), &child);
+    parent.SetActive(true);
+    EXPECT_EQ(world.Find("child"), &child);
+}
+
+TEST(World, InstantiateCopiesConfigurationAndTree) {
+    World world;
+    GameObject& tpl = world.CreateTemplate("Raptor");
+    tpl.tag = "Enemy";
+    tpl.AddComponent<Probe>().configured = 7;
+    GameObject& head = world.CreateObject("Head", &tpl);
+    head.transform.localPosition = {0, 2, 1};
+    EXPECT_EQ(world.Find("Raptor"), nullptr);  // templates stay out of the scene
+
+    GameObject& a = world.Instantiate(tpl, {10, 0, 0}, Quaternion::Euler(0, 90, 0));
+    tpl.GetComponent<Probe>()->configured = 9;  // only later copies see this
+    GameObject& b = world.Instantiate(tpl);
+    EXPECT_EQ(a.name, "Raptor(Clone)");
+    EXPECT_EQ(a.tag, "Enemy");
+    EXPECT_EQ(a.GetComponent<Probe>()->configured, 7);
+    EXPECT_EQ(b.GetComponent<Probe>()->configured, 9);
+    GameObject* aHead = a.FindChild("Head");
+    ASSERT_NE(aHead, nullptr);
+    EXPECT_NE(aHead, &head);
+    const Vector3 p = aHead->transform.position();
+    EXPECT_NEAR(p.x, 11, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+    EXPECT_NEAR(p.z, 0, 1e-4);
+    EXPECT_EQ(world.FindGameObjectsWithTag("Enemy").size(), 2u);
+}
+
+TEST(World, RefAndInstanceForgetDestroyedObjects) {
+    World world;
+    auto& p = world.CreateObject("p").AddComponent<Probe>();
+    world.SetInstance<Probe>(&p);
+    Ref<Probe> ref(&p);
+    EXPECT_EQ(world.Instance<Probe>(), &p);
+    world.Destroy(p.gameObject());
+    world.Step(0.0f);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(world.Instance<Probe>(), nullptr);
+}
+
+TEST(World, FixedStepsFollowScaledTime) {
+    World world;
+    int steps = 0;
+    world.AddPhysicsHook([&](float dt) {
+        EXPECT_FLOAT_EQ(dt, 0.02f);
+        ++steps;
+    });
+    for (int i = 0; i < 60; ++i) {
+        world.Step(1.0f / 60.0f);
+    }
+    EXPECT_EQ(steps, 50);
+    world.time.timeScale = 0.0f;
+    world.Step(0.05f);
+    EXPECT_EQ(steps, 50);
+    EXPECT_NEAR(world.time.time, 1.0f, 1e-4);
+    EXPECT_NEAR(world.time.unscaledTime, 1.05f, 1e-4);
+    world.Step(5.0f);  // a long hitch counts as at most 0.1 s
+    EXPECT_NEAR(world.time.unscaledTime, 1.15f, 1e-4);
+}
+
+TEST(World, RandomRanges) {
+    World world(WorldConfig{{}, 42});
+    bool sawMin = false, sawMaxMinusOne = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = world.random.Range(-8, 8);
+        ASSERT_GE(v, -8);
+        ASSERT_LT(v, 8);
+        sawMin = sawMin || v == -8;
+        sawMaxMinusOne = sawMaxMinusOne || v == 7;
+        const float f = world.random.Range(-2.0f, 2.0f);
+        ASSERT_GE(f, -2.0f);
+        ASSERT_LE(f, 2.0f);
+    }
+    EXPECT_TRUE(sawMin && sawMaxMinusOne);
+    EXPECT_EQ(world.random.Range(5, 5), 5);
+    Random a(7), b(7);
+    EXPECT_EQ(a.Range(0, 1000000), b.Range(0, 1000000));
+}
+
+}  // namespace
+}  // namespace dg

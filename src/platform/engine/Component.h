@@ -35,9 +35,11 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The empty defaults tell the world this component has nothing to do every frame, so it
+    // drops the component from that loop. Overrides must not call them.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
+    virtual void FixedUpdate() { noFixedUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -73,9 +75,11 @@ class Component : public Object {
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
     bool queuedForStart_ = false;
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
+    bool noFixedUpdate_ = false;
     int routineCount_ = 0;
-    size_t index_ = static_cast<size_t>(-1);  // place in the world's creation-order list
-    uint64_t order_ = 0;                      // creation sequence number
+    uint64_t order_ = 0;  // creation sequence number
 };
 
 // CRTP base that gives a component its Clone.

@@ -76,8 +76,10 @@ GameObject& World::Instantiate(const GameObject& original, Vector3 position, Qua
 
 void World::RegisterComponent(Component& c) {
     c.order_ = nextOrder_++;
-    c.index_ = components_.size();
     components_.push_back(&c);
+    updateList_.push_back(&c);
+    lateUpdateList_.push_back(&c);
+    fixedUpdateList_.push_back(&c);
 }
 
 void World::Wake(Component& c) {
@@ -186,9 +188,6 @@ void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
             }
             routines.StopAll(&c);  // OnDestroy may have started one
             ForgetInstance(c);
-            if (c.index_ < components_.size() && components_[c.index_] == &c) {
-                components_[c.index_] = nullptr;
-            }
             if (c.queuedForStart_) {
                 std::erase(toStart_, &c);
             }
@@ -220,17 +219,16 @@ void World::FlushDestroyed() {
             }
         }
     }
+    // Before the objects are freed: the lists must not keep pointers to them.
+    const auto gone = [](const Component* c) { return c == nullptr || c->destroyed_; };
+    std::erase_if(components_, gone);
+    std::erase_if(updateList_, gone);
+    std::erase_if(lateUpdateList_, gone);
+    std::erase_if(fixedUpdateList_, gone);
     std::sort(freed.begin(), freed.end());
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
         return std::binary_search(freed.begin(), freed.end(), o.get());
     });
-    const size_t before = components_.size();
-    std::erase(components_, nullptr);
-    if (components_.size() != before) {
-        for (size_t i = 0; i < components_.size(); ++i) {
-            components_[i]->index_ = i;
-        }
-    }
 }
 
 GameObject* World::Find(std::string_view name) const {
@@ -283,6 +281,23 @@ void World::RunPendingStarts() {
     }
 }
 
+template <class Call>
+void World::RunLoop(std::vector<Component*>& list, bool Component::*skip, Call call) {
+    // Components added during the loop wait for the next frame; they have not started yet.
+    bool pruned = false;
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
+        // enableCalled_ means enabled on an active object; checked here without a pointer chase.
+        if (c->enableCalled_ && c->started_) {
+            call(*c);
+            pruned = pruned || (*c).*skip;
+        }
+    }
+    if (pruned) {
+        std::erase_if(list, [skip](const Component* c) { return (*c).*skip; });
+    }
+}
+
 void World::Step(float realSeconds) {
     if (shutDown_) {
         return;
@@ -308,12 +323,8 @@ void World::Step(float realSeconds) {
         time.inFixedStep = true;
         time.deltaTime = time.fixedDeltaTime;
         time.time = time.fixedTime;
-        for (size_t i = 0, n = components_.size(); i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) {
-                c->FixedUpdate();
-            }
-        }
+        RunLoop(fixedUpdateList_, &Component::noFixedUpdate_,
+                [](Component& c) { c.FixedUpdate(); });
         for (const auto& hook : physicsHooks_) {
             hook(time.fixedDeltaTime);
         }
@@ -325,19 +336,9 @@ void World::Step(float realSeconds) {
     time.deltaTime = delta;
 
     RunPendingStarts();
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) {
-            c->Update();
-        }
-    }
+    RunLoop(updateList_, &Component::noUpdate_, [](Component& c) { c.Update(); });
     routines.Tick();
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) {
-            c->LateUpdate();
-        }
-    }
+    RunLoop(lateUpdateList_, &Component::noLateUpdate_, [](Component& c) { c.LateUpdate(); });
     FlushDestroyed();
     tweens.Tick(unscaled);
 }
@@ -348,7 +349,7 @@ void World::Shutdown() {
     }
     shutDown_ = true;
     for (size_t i = 0; i < components_.size(); ++i) {
-        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) {
+        if (Component* c = components_[i]; c->awoken_ && !c->destroyed_) {
             c->OnApplicationQuit();
         }
     }

@@ -136,10 +136,16 @@ class World {
     void FlushDestroyed();
     void DestroyNow(GameObject& root, std::vector<GameObject*>& freed);
     void ForgetInstance(const Component& c);
+    template <class Call>
+    static void RunLoop(std::vector<Component*>& list, bool Component::*skip, Call call);
 
     WorldConfig config_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects and templates
-    std::vector<Component*> components_;                // creation order; null once destroyed
+    std::vector<Component*> components_;                // creation order
+    // The per-frame loops; a component leaves one once it shows it has nothing to do there.
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateUpdateList_;
+    std::vector<Component*> fixedUpdateList_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> toStart_;
     uint64_t nextOrder_ = 1;
