@@ -1,0 +1,27 @@
+#pragma once
+
+namespace dg {
+
+// Every key the game keeps in the preference store, with the value a missing key stands for.
+struct PreferenceKeys {
+    static constexpr const char* MusicVolume = "MusicVolume";
+    static constexpr float MusicVolumeDefault = 0.2f;
+    static constexpr const char* SfxVolume = "SfxVolume";
+    static constexpr float SfxVolumeDefault = 0.5f;
+    static constexpr const char* GunVolume = "GunVolume";
+    static constexpr float GunVolumeDefault = 0.1f;
+    static constexpr const char* SwipeAiming = "SwipeAiming";
+    static constexpr float SwipeAimingDefault = 0.2f;
+    static constexpr const char* GyroAiming = "GyroAiming";
+    static constexpr float GyroAimingDefault = 1.0f;
+    static constexpr const char* IsGyroOpen = "isGyroOpen";  // 1 on, 0 off
+    static constexpr int IsGyroOpenDefault = 1;
+    static constexpr const char* IntroShown = "IntroShown";
+    static constexpr int IntroShownDefault = 0;
+    static constexpr const char* Endgame = "Endgame";
+    static constexpr int EndgameDefault = 0;
+    static constexpr const char* FirstPlay = "FirstPlay";
+    static constexpr int FirstPlayDefault = 0;
+};
+
+}  // namespace dg

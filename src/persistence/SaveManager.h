@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Component.h"
+
+namespace dg {
+
+class GameManager;
+
+// Keeps the progress record in one scrambled file in the data folder, resets the game and
+// passes sync requests on to the cloud copy.
+class SaveManager : public Behaviour<SaveManager> {
+  public:
+    static constexpr const char* SaveFileName = "/savefile.json";
+
+    // Where the file goes when the world has no data folder of its own (tests).
+    std::filesystem::path dataFolder;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void SaveGame();
+    void LoadGame();
+    void ResetGameData();
+    void SyncGameData();
+
+    // XOR of every 16-bit text unit with the key's, the key cycled; its own inverse.
+    static std::string EncryptDecrypt(std::string_view data, std::string_view key);
+    // The build's save key: 31 ASCII letters and digits.
+    static std::string_view SaveKey();
+
+    std::string saveFilePath;
+
+  private:
+    // False when nothing was written; the reason is logged.
+    bool WriteSave();
+    GameManager* Manager() const;
+
+    // Set when an unreadable save could not be moved aside: it must not be overwritten.
+    bool protectUnreadableFile_ = false;
+};
+
+}  // namespace dg
