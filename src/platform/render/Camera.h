@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/math/Color.h"
+
+namespace dg {
+
+class World;
+
+// A perspective view from its object's transform.
+class Camera : public Behaviour<Camera> {
+  public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    // Cleared to this where no sky is set.
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    // Higher depth draws later, over lower ones.
+    int depth = 0;
+
+    // The first active and enabled camera on an object tagged "MainCamera", or null.
+    static Camera* Main(const World& world);
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace dg
