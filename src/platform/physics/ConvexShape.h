@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+
+#include "platform/math/Vector3.h"
+
+namespace dg {
+
+// Axis-aligned box in world space.
+struct Aabb {
+    Vector3 min;
+    Vector3 max;
+
+    bool Overlaps(const Aabb& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
+               min.z <= o.max.z && o.min.z <= max.z;
+    }
+    bool Contains(const Aabb& o) const {
+        return min.x <= o.min.x && min.y <= o.min.y && min.z <= o.min.z && o.max.x <= max.x &&
+               o.max.y <= max.y && o.max.z <= max.z;
+    }
+    Aabb Expanded(float margin) const {
+        return {{min.x - margin, min.y - margin, min.z - margin},
+                {max.x + margin, max.y + margin, max.z + margin}};
+    }
+};
+
+// Every collision volume the engine knows is a box, segment or point, grown by a radius: a
+// centre plus a few half-length edge vectors ("generators"), plus a radius. Sweeping one along
+// a straight path adds one more generator, and the difference of two such shapes is again one,
+// so a single overlap test covers every pair, moving or not.
+struct ConvexShape {
+    static constexpr int kMaxGenerators = 3;
+
+    Vector3 center;
+    std::array<Vector3, kMaxGenerators> generators{};
+    int generatorCount = 0;
+    float radius = 0.0f;
+
+    static ConvexShape Sphere(Vector3 center, float radius);
+    // halfAxis runs from the middle to one end of the inner segment.
+    static ConvexShape Capsule(Vector3 center, Vector3 halfAxis, float radius);
+    // Each axis is a half-extent vector: unit axis times half the size.
+    static ConvexShape Box(Vector3 center, Vector3 halfX, Vector3 halfY, Vector3 halfZ);
+
+    Aabb Bounds() const;
+    // Bounds of the shape while it moves by sweep to its present place.
+    Aabb SweptBounds(Vector3 sweep) const;
+};
+
+// Whether the two shapes touch at some moment while a moves by sweepA and b by sweepB, both
+// ending where they are now (translations only). Shapes that just touch may go either way.
+bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA = Vector3::zero(),
+                   Vector3 sweepB = Vector3::zero());
+
+}  // namespace dg

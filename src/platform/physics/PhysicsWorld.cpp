@@ -1,0 +1,891 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <tuple>
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConvexShape.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace dg {
+
+namespace {
+
+// Room left around a volume in the broadphase, so that slow movers do not touch the tree
+// every step, and how many steps ahead a mover's box reaches along its path.
+constexpr float kBroadphaseMargin = 0.1f;
+constexpr float kLookAheadSteps = 2.0f;
+
+struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale = Vector3::one();
+};
+
+// The same composition Transform uses, in one pass down the chain.
+Pose Compose(const Pose& parent, const Transform& local) {
+    return {parent.position + parent.rotation * Vector3::Scale(parent.scale, local.localPosition),
+            parent.rotation * local.localRotation, Vector3::Scale(parent.scale, local.localScale)};
+}
+
+Pose WorldPose(const GameObject& object) {
+    return Compose(object.parent() ? WorldPose(*object.parent()) : Pose{}, object.transform);
+}
+
+// Pose of object in the frame of ancestor (its position and rotation; ancestor's scale kept).
+Pose PoseRelativeTo(const GameObject& object, const GameObject& ancestor, Vector3 ancestorScale) {
+    if (&object == &ancestor) {
+        return {Vector3::zero(), Quaternion::identity(), ancestorScale};
+    }
+    if (!object.parent()) {
+        return WorldPose(object);  // not below ancestor after all
+    }
+    return Compose(PoseRelativeTo(*object.parent(), ancestor, ancestorScale), object.transform);
+}
+
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+float Component(Vector3 v, int axis) {
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
+
+Vector3 UnitAxis(int axis) {
+    return axis == 0 ? Vector3::right() : (axis == 1 ? Vector3::up() : Vector3::forward());
+}
+
+// A collider measured in its object's frame with the object's scale applied.
+struct Volume {
+    ColliderKind kind = ColliderKind::Box;
+    Vector3 offset;
+    Vector3 halfExtents;
+    float radius = 0.0f;
+    float halfSegment = 0.0f;
+    int axis = 1;
+
+    bool operator==(const Volume&) const = default;
+};
+
+Volume Measure(const Collider& collider, Vector3 scale) {
+    Volume v;
+    v.kind = collider.kind();
+    v.offset = Vector3::Scale(scale, collider.center);
+    const Vector3 s = Abs(scale);
+    switch (v.kind) {
+        case ColliderKind::Box:
+            v.halfExtents =
+                Vector3::Scale(s, Abs(static_cast<const BoxCollider&>(collider).size)) * 0.5f;
+            break;
+        case ColliderKind::Sphere:
+            v.radius = std::fabs(static_cast<const SphereCollider&>(collider).radius) *
+                       std::max({s.x, s.y, s.z});
+            break;
+        case ColliderKind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+            v.axis = capsule.direction >= 0 && capsule.direction <= 2 ? capsule.direction : 1;
+            const float across =
+                std::max(Component(s, (v.axis + 1) % 3), Component(s, (v.axis + 2) % 3));
+            v.radius = std::fabs(capsule.radius) * across;
+            const float length = std::fabs(capsule.height) * Component(s, v.axis);
+            v.halfSegment = std::max(0.0f, length * 0.5f - v.radius);
+            break;
+        }
+    }
+    return v;
+}
+
+ConvexShape Place(const Volume& v, Vector3 position, Quaternion rotation) {
+    const Vector3 c = position + rotation * v.offset;
+    switch (v.kind) {
+        case ColliderKind::Box:
+            return ConvexShape::Box(c, rotation * Vector3{v.halfExtents.x, 0, 0},
+                                    rotation * Vector3{0, v.halfExtents.y, 0},
+                                    rotation * Vector3{0, 0, v.halfExtents.z});
+        case ColliderKind::Sphere:
+            return ConvexShape::Sphere(c, v.radius);
+        case ColliderKind::Capsule:
+            return ConvexShape::Capsule(c, rotation * (UnitAxis(v.axis) * v.halfSegment), v.radius);
+    }
+    return ConvexShape::Sphere(c, 0.0f);
+}
+
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+btTransform ToBt(Vector3 p, Quaternion q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+std::unique_ptr<btCollisionShape> MakeSolidShape(const Volume& v) {
+    switch (v.kind) {
+        case ColliderKind::Box: {
+            auto box = std::make_unique<btBoxShape>(ToBt(v.halfExtents));
+            // Bullet keeps its margin inside the box; thin boxes need a thinner one.
+            const float thinnest = std::min({v.halfExtents.x, v.halfExtents.y, v.halfExtents.z});
+            box->setMargin(std::min(box->getMargin(), 0.2f * thinnest));
+            return box;
+        }
+        case ColliderKind::Sphere:
+            return std::make_unique<btSphereShape>(v.radius);
+        case ColliderKind::Capsule:
+            if (v.axis == 0) {
+                return std::make_unique<btCapsuleShapeX>(v.radius, 2.0f * v.halfSegment);
+            }
+            if (v.axis == 2) {
+                return std::make_unique<btCapsuleShapeZ>(v.radius, 2.0f * v.halfSegment);
+            }
+            return std::make_unique<btCapsuleShape>(v.radius, 2.0f * v.halfSegment);
+    }
+    return nullptr;
+}
+
+float EffectiveMass(float mass) {
+    return mass >= Rigidbody::kMinimumMass ? mass : Rigidbody::kMinimumMass;
+}
+
+Aabb Union(const Aabb& a, const Aabb& b) {
+    return {
+        {std::fmin(a.min.x, b.min.x), std::fmin(a.min.y, b.min.y), std::fmin(a.min.z, b.min.z)},
+        {std::fmax(a.max.x, b.max.x), std::fmax(a.max.y, b.max.y), std::fmax(a.max.z, b.max.z)}};
+}
+
+void* SlotToUser(int32_t slot) {
+    return reinterpret_cast<void*>(static_cast<intptr_t>(slot));
+}
+int32_t UserToSlot(const btBroadphaseProxy* proxy) {
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(proxy->m_clientObject));
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct ColliderEntry {
+        Collider* collider = nullptr;  // null while the slot is free
+        uint32_t generation = 0;
+        uint64_t order = 0;
+        int32_t body = -1;
+        bool trigger = false;
+        bool dynamic = false;
+        ConvexShape shape;
+        Vector3 startCenter;
+        Vector3 sweep;
+        Aabb bounds;
+        Aabb fat;
+        btBroadphaseProxy* proxy = nullptr;
+
+        // Its solid counterpart in the Bullet world, as last built.
+        std::unique_ptr<btCollisionShape> solidShape;
+        std::unique_ptr<btCollisionObject> staticObject;
+        int32_t solidBody = -1;
+        Volume solidVolume;
+        Vector3 solidPosition;
+        Quaternion solidRotation;
+    };
+
+    struct BodyEntry {
+        Rigidbody* body = nullptr;
+        uint32_t generation = 0;
+        std::vector<int32_t> colliders;
+        Pose pose;
+        bool solidDirty = true;
+        bool builtKinematic = false;
+        float builtMass = 0.0f;
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> rigid;
+        bool inSolidWorld = false;
+        bool hasWritten = false;
+        Vector3 writtenPosition;
+        Quaternion writtenRotation;
+    };
+
+    struct Contact {
+        int32_t first;
+        uint32_t firstGeneration;
+        uint64_t firstKey;
+        int32_t second;
+        uint32_t secondGeneration;
+        uint64_t secondKey;
+    };
+
+    struct PairFilter final : btOverlapFilterCallback {
+        explicit PairFilter(const Impl& owner) : impl(owner) {}
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+            const ColliderEntry& x = impl.colliders[static_cast<size_t>(UserToSlot(a))];
+            const ColliderEntry& y = impl.colliders[static_cast<size_t>(UserToSlot(b))];
+            return (x.trigger || y.trigger) && (x.body >= 0 || y.body >= 0) && x.body != y.body;
+        }
+        const Impl& impl;
+    };
+
+    struct CandidateCollector final : btBroadphaseAabbCallback {
+        explicit CandidateCollector(std::vector<int32_t>& out) : slots(out) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            slots.push_back(UserToSlot(proxy));
+            return true;
+        }
+        std::vector<int32_t>& slots;
+    };
+
+    explicit Impl(World& w)
+        : world(w),
+          dispatcher(&configuration),
+          solidWorld(&dispatcher, &solidBroadphase, &solver, &configuration),
+          filter(*this) {
+        solidWorld.setGravity(ToBt(gravity));
+        // Bullet would otherwise refresh the bounds of every static object every step.
+        solidWorld.setForceUpdateAllAabbs(false);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    }
+
+    ~Impl() {
+        for (ColliderEntry& e : colliders) {
+            TearDownSolid(e);
+            if (e.proxy) {
+                broadphase.destroyProxy(e.proxy, nullptr);
+                e.proxy = nullptr;
+            }
+        }
+        for (BodyEntry& b : bodies) {
+            if (b.inSolidWorld) {
+                solidWorld.removeRigidBody(b.rigid.get());
+            }
+        }
+    }
+
+    // --- registration -------------------------------------------------------------------
+
+    int32_t FindBody(const Collider& collider) const {
+        for (const GameObject* o = &collider.gameObject(); o; o = o->parent()) {
+            for (const auto& c : o->components()) {
+                if (const auto* rb = dynamic_cast<const Rigidbody*>(c.get());
+                    rb && rb->slot_ >= 0) {
+                    return rb->slot_;
+                }
+            }
+        }
+        return -1;
+    }
+
+    bool IsDynamic(int32_t body) const {
+        return body >= 0 && !bodies[static_cast<size_t>(body)].body->isKinematic;
+    }
+
+    void AddCollider(Collider& c) {
+        if (c.slot_ >= 0) {
+            return;
+        }
+        int32_t slot;
+        if (!freeColliders.empty()) {
+            slot = freeColliders.back();
+            freeColliders.pop_back();
+        } else {
+            slot = static_cast<int32_t>(colliders.size());
+            colliders.emplace_back();
+        }
+        ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+        e.collider = &c;
+        e.order = nextOrder++;
+        e.trigger = c.isTrigger;
+        c.slot_ = slot;
+        ++liveColliders;
+        SetBody(slot, FindBody(c));
+        MeasureNow(e);
+        e.sweep = Vector3::zero();
+        e.bounds = e.shape.Bounds();
+        InsertProxy(slot);
+    }
+
+    void RemoveCollider(Collider& c) {
+        if (c.slot_ < 0) {
+            return;
+        }
+        const int32_t slot = c.slot_;
+        ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+        TearDownSolid(e);
+        SetBody(slot, -1);
+        if (e.proxy) {
+            broadphase.destroyProxy(e.proxy, nullptr);
+            e.proxy = nullptr;
+        }
+        e.collider = nullptr;
+        ++e.generation;
+        c.slot_ = -1;
+        c.body_ = nullptr;
+        --liveColliders;
+        freeColliders.push_back(slot);
+    }
+
+    void AddBody(Rigidbody& rb) {
+        if (rb.slot_ >= 0) {
+            return;
+        }
+        int32_t slot;
+        if (!freeBodies.empty()) {
+            slot = freeBodies.back();
+            freeBodies.pop_back();
+        } else {
+            slot = static_cast<int32_t>(bodies.size());
+            bodies.emplace_back();
+        }
+        BodyEntry& b = bodies[static_cast<size_t>(slot)];
+        b.body = &rb;
+        b.solidDirty = true;
+        b.hasWritten = false;
+        b.pose = WorldPose(rb.gameObject());
+        rb.slot_ = slot;
+        rb.pendingAcceleration_ = Vector3::zero();
+        for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+            Reattach(*c);
+        }
+    }
+
+    void RemoveBody(Rigidbody& rb) {
+        if (rb.slot_ < 0) {
+            return;
+        }
+        const int32_t slot = rb.slot_;
+        rb.slot_ = -1;  // no longer found by FindBody
+        const std::vector<int32_t> attached = bodies[static_cast<size_t>(slot)].colliders;
+        for (const int32_t c : attached) {
+            if (Collider* collider = colliders[static_cast<size_t>(c)].collider) {
+                Reattach(*collider);
+            }
+        }
+        BodyEntry& b = bodies[static_cast<size_t>(slot)];
+        if (b.inSolidWorld) {
+            solidWorld.removeRigidBody(b.rigid.get());
+            b.inSolidWorld = false;
+        }
+        b.rigid.reset();
+        b.compound.reset();
+        b.colliders.clear();
+        b.body = nullptr;
+        ++b.generation;
+        freeBodies.push_back(slot);
+    }
+
+    void Reattach(Collider& c) {
+        if (c.slot_ < 0) {
+            return;
+        }
+        const int32_t body = FindBody(c);
+        ColliderEntry& e = colliders[static_cast<size_t>(c.slot_)];
+        if (body == e.body) {
+            return;
+        }
+        TearDownSolid(e);
+        SetBody(c.slot_, body);
+        // Whether it pairs with others has changed; let the broadphase decide afresh.
+        RemoveProxy(e);
+        InsertProxy(c.slot_);
+    }
+
+    void SetBody(int32_t slot, int32_t body) {
+        ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+        if (e.body >= 0) {
+            std::erase(bodies[static_cast<size_t>(e.body)].colliders, slot);
+        }
+        e.body = body;
+        e.collider->body_ = body >= 0 ? bodies[static_cast<size_t>(body)].body : nullptr;
+        e.dynamic = IsDynamic(body);
+        if (body >= 0) {
+            bodies[static_cast<size_t>(body)].colliders.push_back(slot);
+        }
+    }
+
+    void InsertProxy(int32_t slot) {
+        ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+        e.fat = Fatten(e.bounds, e.sweep);
+        e.proxy = broadphase.createProxy(ToBt(e.fat.min), ToBt(e.fat.max), BOX_SHAPE_PROXYTYPE,
+                                         SlotToUser(slot), btBroadphaseProxy::DefaultFilter,
+                                         btBroadphaseProxy::AllFilter, nullptr);
+    }
+
+    void RemoveProxy(ColliderEntry& e) {
+        if (e.proxy) {
+            broadphase.destroyProxy(e.proxy, nullptr);
+            e.proxy = nullptr;
+        }
+    }
+
+    static Aabb Fatten(const Aabb& tight, Vector3 sweep) {
+        const Aabb ahead{tight.min + sweep * kLookAheadSteps, tight.max + sweep * kLookAheadSteps};
+        return Union(tight, ahead).Expanded(kBroadphaseMargin);
+    }
+
+    // --- per-step synchronisation -------------------------------------------------------
+
+    void MeasureNow(ColliderEntry& e) {
+        const Pose pose = WorldPose(e.collider->gameObject());
+        e.shape = Place(Measure(*e.collider, pose.scale), pose.position, pose.rotation);
+    }
+
+    void UpdateBroadphase(ColliderEntry& e) {
+        e.bounds = e.dynamic ? e.shape.SweptBounds(e.sweep) : e.shape.Bounds();
+        if (!e.fat.Contains(e.bounds)) {
+            e.fat = Fatten(e.bounds, e.sweep);
+            broadphase.setAabb(e.proxy, ToBt(e.fat.min), ToBt(e.fat.max), nullptr);
+        }
+    }
+
+    void SyncBodiesBefore() {
+        for (BodyEntry& b : bodies) {
+            if (!b.body) {
+                continue;
+            }
+            b.pose = WorldPose(b.body->gameObject());
+            if (b.builtKinematic != b.body->isKinematic ||
+                (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
+                b.solidDirty = true;
+            }
+        }
+    }
+
+    void SyncCollidersBefore() {
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            ColliderEntry& e = colliders[i];
+            if (!e.collider) {
+                continue;
+            }
+            Collider& c = *e.collider;
+            const int32_t slot = static_cast<int32_t>(i);
+            e.dynamic = IsDynamic(e.body);
+            if (e.trigger != c.isTrigger) {
+                e.trigger = c.isTrigger;
+                RemoveProxy(e);
+                InsertProxy(slot);
+            }
+            const Pose pose = WorldPose(c.gameObject());
+            const Volume volume = Measure(c, pose.scale);
+            e.shape = Place(volume, pose.position, pose.rotation);
+            e.startCenter = e.shape.center;
+            e.sweep = Vector3::zero();
+            if (!c.isTrigger) {
+                SyncSolid(e, volume, pose);
+            } else if (e.solidShape) {
+                TearDownSolid(e);
+            }
+        }
+    }
+
+    void SyncSolid(ColliderEntry& e, const Volume& volume, const Pose& pose) {
+        Vector3 position;
+        Quaternion rotation;
+        if (e.body >= 0) {
+            const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
+            const Pose local =
+                PoseRelativeTo(e.collider->gameObject(), b.body->gameObject(), b.pose.scale);
+            position = local.position + local.rotation * volume.offset;
+            rotation = local.rotation;
+        } else {
+            position = pose.position + pose.rotation * volume.offset;
+            rotation = pose.rotation;
+        }
+        const bool built = e.solidShape != nullptr;
+        if (built && e.solidBody == e.body && e.solidVolume == volume) {
+            if (e.solidPosition == position && e.solidRotation == rotation) {
+                return;
+            }
+            if (e.body < 0) {
+                e.solidPosition = position;
+                e.solidRotation = rotation;
+                e.staticObject->setWorldTransform(ToBt(position, rotation));
+                solidWorld.updateSingleAabb(e.staticObject.get());
+                return;
+            }
+        }
+        TearDownSolid(e);
+        e.solidShape = MakeSolidShape(volume);
+        e.solidVolume = volume;
+        e.solidPosition = position;
+        e.solidRotation = rotation;
+        e.solidBody = e.body;
+        if (e.body >= 0) {
+            bodies[static_cast<size_t>(e.body)].solidDirty = true;
+        } else {
+            e.staticObject = std::make_unique<btCollisionObject>();
+            e.staticObject->setCollisionShape(e.solidShape.get());
+            e.staticObject->setWorldTransform(ToBt(position, rotation));
+            e.staticObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            solidWorld.addCollisionObject(
+                e.staticObject.get(), btBroadphaseProxy::StaticFilter,
+                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        }
+    }
+
+    void TearDownSolid(ColliderEntry& e) {
+        if (!e.solidShape) {
+            return;
+        }
+        if (e.staticObject) {
+            solidWorld.removeCollisionObject(e.staticObject.get());
+            e.staticObject.reset();
+        }
+        if (e.solidBody >= 0) {
+            BodyEntry& b = bodies[static_cast<size_t>(e.solidBody)];
+            if (b.compound) {
+                b.compound->removeChildShape(e.solidShape.get());
+            }
+            b.solidDirty = true;
+        }
+        e.solidShape.reset();
+        e.solidBody = -1;
+    }
+
+    void RebuildBody(int32_t slot) {
+        BodyEntry& b = bodies[static_cast<size_t>(slot)];
+        b.solidDirty = false;
+        if (b.inSolidWorld) {
+            solidWorld.removeRigidBody(b.rigid.get());
+            b.inSolidWorld = false;
+        }
+        b.rigid.reset();
+        b.compound = std::make_unique<btCompoundShape>();
+        for (const int32_t c : b.colliders) {
+            const ColliderEntry& e = colliders[static_cast<size_t>(c)];
+            if (e.solidShape && e.solidBody == slot) {
+                b.compound->addChildShape(ToBt(e.solidPosition, e.solidRotation),
+                                          e.solidShape.get());
+            }
+        }
+        const Rigidbody& rb = *b.body;
+        b.builtKinematic = rb.isKinematic;
+        b.builtMass = EffectiveMass(rb.mass);
+        if (b.compound->getNumChildShapes() == 0) {
+            return;  // nothing solid: moved without Bullet
+        }
+        const float mass = rb.isKinematic ? 0.0f : b.builtMass;
+        btVector3 inertia(0, 0, 0);
+        if (!rb.isKinematic) {
+            b.compound->calculateLocalInertia(mass, inertia);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
+        b.rigid = std::make_unique<btRigidBody>(info);
+        b.rigid->setCenterOfMassTransform(ToBt(b.pose.position, b.pose.rotation));
+        b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        if (rb.isKinematic) {
+            b.rigid->setCollisionFlags(b.rigid->getCollisionFlags() |
+                                       btCollisionObject::CF_KINEMATIC_OBJECT);
+        }
+        b.rigid->setActivationState(DISABLE_DEACTIVATION);
+        solidWorld.addRigidBody(b.rigid.get());
+        b.inSolidWorld = true;
+        b.hasWritten = false;
+    }
+
+    void PushBodies(float dt) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            BodyEntry& b = bodies[i];
+            if (!b.body) {
+                continue;
+            }
+            if (b.solidDirty) {
+                RebuildBody(static_cast<int32_t>(i));
+            }
+            Rigidbody& rb = *b.body;
+            const Vector3 accel = rb.pendingAcceleration_;
+            rb.pendingAcceleration_ = Vector3::zero();
+            if (b.inSolidWorld) {
+                btRigidBody& r = *b.rigid;
+                const bool moved = !b.hasWritten || b.writtenPosition != b.pose.position ||
+                                   b.writtenRotation != b.pose.rotation;
+                if (rb.isKinematic) {
+                    r.setWorldTransform(ToBt(b.pose.position, b.pose.rotation));
+                } else {
+                    if (moved) {
+                        r.setCenterOfMassTransform(ToBt(b.pose.position, b.pose.rotation));
+                    }
+                    r.setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+                    r.setLinearVelocity(ToBt(rb.velocity + accel * dt));
+                    r.setAngularVelocity(ToBt(rb.angularVelocity));
+                }
+            } else if (!rb.isKinematic) {
+                Integrate(b, rb, accel, dt);
+            }
+        }
+    }
+
+    // A body with nothing solid on it flies freely: the same semi-implicit Euler step as
+    // Bullet's, without the detour through its world.
+    void Integrate(BodyEntry& b, Rigidbody& rb, Vector3 accel, float dt) {
+        rb.velocity += (rb.useGravity ? gravity + accel : accel) * dt;
+        const bool moves = rb.velocity != Vector3::zero();
+        const bool turns = rb.angularVelocity != Vector3::zero();
+        if (!moves && !turns) {
+            return;
+        }
+        Transform& t = rb.gameObject().transform;
+        if (moves) {
+            t.SetPosition(b.pose.position + rb.velocity * dt);
+        }
+        if (turns) {
+            const float angle = rb.angularVelocity.magnitude() * dt * Mathf::Rad2Deg;
+            t.SetRotation(
+                (Quaternion::AngleAxis(angle, rb.angularVelocity) * b.pose.rotation).normalized());
+        }
+    }
+
+    void PullBodies() {
+        for (BodyEntry& b : bodies) {
+            if (!b.body || !b.inSolidWorld || b.body->isKinematic) {
+                continue;
+            }
+            const btTransform& xf = b.rigid->getWorldTransform();
+            b.writtenPosition = FromBt(xf.getOrigin());
+            b.writtenRotation = FromBt(xf.getRotation());
+            b.hasWritten = true;
+            Transform& t = b.body->gameObject().transform;
+            t.SetPosition(b.writtenPosition);
+            t.SetRotation(b.writtenRotation);
+            b.body->velocity = FromBt(b.rigid->getLinearVelocity());
+            b.body->angularVelocity = FromBt(b.rigid->getAngularVelocity());
+        }
+    }
+
+    // --- contacts -----------------------------------------------------------------------
+
+    uint64_t DeliveryKey(const ColliderEntry& e) const {
+        const uint64_t rank =
+            e.body < 0 ? 2 : (bodies[static_cast<size_t>(e.body)].body->isKinematic ? 1 : 0);
+        return (rank << 62) | e.order;
+    }
+
+    void FindContacts() {
+        contacts.clear();
+        btBroadphasePairArray& pairs =
+            broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            btBroadphasePair& pair = pairs[i];
+            const int32_t a = UserToSlot(pair.m_pProxy0);
+            const int32_t b = UserToSlot(pair.m_pProxy1);
+            const ColliderEntry& ea = colliders[static_cast<size_t>(a)];
+            const ColliderEntry& eb = colliders[static_cast<size_t>(b)];
+            const bool touching =
+                ea.bounds.Overlaps(eb.bounds) &&
+                ConvexOverlap(ea.shape, eb.shape, ea.dynamic ? ea.sweep : Vector3::zero(),
+                              eb.dynamic ? eb.sweep : Vector3::zero());
+            // The pair's spare word remembers whether it touched in the previous step.
+            if (touching && pair.m_internalTmpValue == 0) {
+                Contact c{a, ea.generation, DeliveryKey(ea), b, eb.generation, DeliveryKey(eb)};
+                if (c.secondKey < c.firstKey) {
+                    std::swap(c.first, c.second);
+                    std::swap(c.firstGeneration, c.secondGeneration);
+                    std::swap(c.firstKey, c.secondKey);
+                }
+                contacts.push_back(c);
+            }
+            pair.m_internalTmpValue = touching ? 1 : 0;
+        }
+        std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
+            return std::tie(x.firstKey, x.secondKey) < std::tie(y.firstKey, y.secondKey);
+        });
+    }
+
+    Collider* Live(int32_t slot, uint32_t generation) const {
+        const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+        if (!e.collider || e.generation != generation) {
+            return nullptr;
+        }
+        Collider* c = e.collider;
+        return c->isActiveAndEnabled() && !c->gameObject().isDestroyed() ? c : nullptr;
+    }
+
+    void DeliverContacts() {
+        // Handlers may enable, disable or destroy anything, so nothing is held across a call.
+        delivering.swap(contacts);
+        for (const Contact& c : delivering) {
+            Collider* a = Live(c.first, c.firstGeneration);
+            Collider* b = Live(c.second, c.secondGeneration);
+            if (!a || !b) {
+                continue;
+            }
+            a->gameObject().SendTriggerEnter(*b);
+            a = Live(c.first, c.firstGeneration);
+            b = Live(c.second, c.secondGeneration);
+            if (!a || !b) {
+                continue;
+            }
+            b->gameObject().SendTriggerEnter(*a);
+        }
+        delivering.clear();
+    }
+
+    // --- the step -----------------------------------------------------------------------
+
+    void Step(float dt) {
+        if (stepping) {
+            return;
+        }
+        stepping = true;
+        SyncBodiesBefore();
+        SyncCollidersBefore();
+        PushBodies(dt);
+        if (solidWorld.getNumCollisionObjects() > 0) {
+            solidWorld.stepSimulation(dt, 0);
+        }
+        PullBodies();
+        for (ColliderEntry& e : colliders) {
+            if (!e.collider) {
+                continue;
+            }
+            if (e.dynamic) {
+                MeasureNow(e);
+                e.sweep = e.shape.center - e.startCenter;
+            }
+            UpdateBroadphase(e);
+        }
+        broadphase.calculateOverlappingPairs(nullptr);
+        FindContacts();
+        DeliverContacts();
+        stepping = false;
+    }
+
+    void SyncTransforms() {
+        for (ColliderEntry& e : colliders) {
+            if (e.collider) {
+                e.dynamic = IsDynamic(e.body);
+                MeasureNow(e);
+                e.sweep = Vector3::zero();
+                UpdateBroadphase(e);
+            }
+        }
+    }
+
+    size_t Overlap(Vector3 center, float radius, std::vector<Collider*>& results,
+                   int32_t layerMask) {
+        results.clear();
+        if (!(radius >= 0.0f)) {
+            return 0;
+        }
+        const ConvexShape query = ConvexShape::Sphere(center, radius);
+        const Aabb box = query.Bounds();
+        candidates.clear();
+        CandidateCollector collect(candidates);
+        broadphase.aabbTest(ToBt(box.min), ToBt(box.max), collect);
+        hits.clear();
+        const auto mask = static_cast<uint32_t>(layerMask);
+        for (const int32_t slot : candidates) {
+            const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+            const GameObject& object = e.collider->gameObject();
+            const bool inMask = object.layer >= 0 && object.layer < 32
+                                    ? (mask & (1u << static_cast<uint32_t>(object.layer))) != 0
+                                    : layerMask == kAllLayers;
+            if (!inMask || object.isDestroyed() || !e.shape.Bounds().Overlaps(box) ||
+                !ConvexOverlap(e.shape, query)) {
+                continue;
+            }
+            hits.emplace_back(e.order, e.collider);
+        }
+        std::sort(hits.begin(), hits.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& h : hits) {
+            results.push_back(h.second);
+        }
+        return results.size();
+    }
+
+    World& world;
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+
+    // Solid bodies and their contacts: Bullet's own world.
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase solidBroadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld solidWorld;
+
+    // Every enabled collider, for trigger pairs and queries.
+    PairFilter filter;
+    btDbvtBroadphase broadphase;
+
+    std::vector<ColliderEntry> colliders;
+    std::vector<int32_t> freeColliders;
+    std::vector<BodyEntry> bodies;
+    std::vector<int32_t> freeBodies;
+    uint64_t nextOrder = 1;
+    size_t liveColliders = 0;
+    bool stepping = false;
+
+    std::vector<Contact> contacts;
+    std::vector<Contact> delivering;
+    std::vector<int32_t> candidates;
+    std::vector<std::pair<uint64_t, Collider*>> hits;
+};
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {
+    world.AddPhysicsHook([this](float dt) { Simulate(dt); });
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Register(Collider& collider) {
+    impl_->AddCollider(collider);
+}
+void PhysicsWorld::Unregister(Collider& collider) {
+    impl_->RemoveCollider(collider);
+}
+void PhysicsWorld::Register(Rigidbody& body) {
+    impl_->AddBody(body);
+}
+void PhysicsWorld::Unregister(Rigidbody& body) {
+    impl_->RemoveBody(body);
+}
+
+void PhysicsWorld::Simulate(float deltaTime) {
+    impl_->Step(deltaTime);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    impl_->SyncTransforms();
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
+                                                   int32_t layerMask) {
+    std::vector<Collider*> results;
+    impl_->Overlap(center, radius, results, layerMask);
+    return results;
+}
+
+size_t PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& results,
+                                   int32_t layerMask) {
+    return impl_->Overlap(center, radius, results, layerMask);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(World& world, Vector3 center, float radius,
+                                                   int32_t layerMask) {
+    return world.Subsystem<PhysicsWorld>().OverlapSphere(center, radius, layerMask);
+}
+
+Vector3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::SetGravity(Vector3 value) {
+    impl_->gravity = value;
+    impl_->solidWorld.setGravity(ToBt(value));
+}
+
+size_t PhysicsWorld::colliderCount() const {
+    return impl_->liveColliders;
+}
+
+}  // namespace dg
