@@ -177,6 +177,8 @@ TEST(SaveFile, UnreadableFileIsKeptAsideAndANewRecordInstalled) {
         {"not scrambled", json},
         {"wrong kind", SaveManager::EncryptDecrypt(R"({"gold":"lots"})", SaveManager::SaveKey())},
         {"not an object", SaveManager::EncryptDecrypt("[1,2]", SaveManager::SaveKey())},
+        {"text after", SaveManager::EncryptDecrypt(json + "x", SaveManager::SaveKey())},
+        {"too big", SaveManager::EncryptDecrypt(R"({"gold":2147483648})", SaveManager::SaveKey())},
     };
     for (const auto& [what, bytes] : cases) {
         TempFolder folder;
@@ -215,6 +217,35 @@ TEST(SaveFile, MissingMembersTakeStartValuesAndUnknownOnesAreIgnored) {
     EXPECT_TRUE(d.upgrades[0].functionToCall);
     EXPECT_FALSE(d.upgrades[1].functionToCall);  // no update operation for an unknown type
     EXPECT_TRUE(KeptAside(folder).empty());
+}
+
+TEST(SaveFile, ReaderTakesAnyWellFormedJson) {
+    const std::string json = R"( {
+        "name\u0041":"skip", "gold" : -0, "ammoCount":12, "fireRate":1.5e-1,
+        "unknown":[{"a":[true,false,null,"x\"y"]},-1.25E+3],
+        "lastGoldClaimTime":"2024-01-02T03:04:05.0000000+00:00",
+        "upgrades":[{"name":"Ammo \"Damage\" \u00e9\ud83e\udd96","level":2}]
+    } )";
+    std::string error;
+    const auto d = gamedata_json::Read(json, nullptr, &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->gold, 0);
+    EXPECT_EQ(d->ammoCount, 12);
+    EXPECT_EQ(d->fireRate, 0.15f);
+    EXPECT_EQ(d->upgrades[0].name, "Ammo \"Damage\" \xC3\xA9\xF0\x9F\xA6\x96");
+    EXPECT_EQ(d->upgrades[0].level, 2);
+    EXPECT_EQ(d->upgrades[0].maxLevel, 20);
+    // Written back, the text survives: quotes escaped, other characters as they are.
+    const auto again = gamedata_json::Read(gamedata_json::Write(*d), nullptr, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(*again, *d);
+
+    for (const char* bad : {R"({"gold":1,})", R"({"gold":01})", R"({"gold":1.5})",
+                            R"({"playTime":"0"})", R"({"name":"a\qb"})", "{\"a\":\"\x01\"}",
+                            R"({"upgrades":{}})", R"({"upgrades":[1]})", "{", ""}) {
+        EXPECT_FALSE(gamedata_json::Read(bad, nullptr, &error)) << bad;
+        EXPECT_NE(error.find("at offset"), std::string::npos) << bad;
+    }
 }
 
 TEST(SaveFile, LeadingByteOrderMarkIsHonoured) {
