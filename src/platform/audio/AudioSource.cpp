@@ -63,9 +63,9 @@ void AudioSource::Awake() {
 }
 
 void AudioSource::OnDisable() {
-    if (playing_) {
-        Stop();
-    }
+    // One-shots fall silent with the source too, so the backend hears of it even when the
+    // source's own clip is not playing.
+    Stop();
 }
 
 void AudioSource::Update() {

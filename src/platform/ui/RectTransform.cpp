@@ -13,8 +13,8 @@ Vector2 Mul(Vector2 a, Vector2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 
-float& At(Vector2& v, int axis) {
-    return axis == 0 ? v.x : v.y;
+Rect LocalRect(Vector2 size, Vector2 pivot) {
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 }  // namespace
@@ -24,84 +24,91 @@ RectTransform* RectTransform::parentRect() const {
     return parent ? parent->GetComponent<RectTransform>() : nullptr;
 }
 
-bool RectTransform::isScreenCanvasRoot() const {
-    const Canvas* canvas = GetComponent<Canvas>();
-    return canvas && canvas->renderMode == RenderMode::ScreenSpaceOverlay && !parentRect();
-}
-
-bool RectTransform::isWorldCanvasRoot() const {
-    const Canvas* canvas = GetComponent<Canvas>();
-    return canvas && canvas->renderMode == RenderMode::WorldSpace && !parentRect();
-}
-
-Rect RectTransform::Frame() const {
-    if (const RectTransform* parent = parentRect()) {
-        return parent->rect();
-    }
-    if (isWorldCanvasRoot()) {
-        return {};
+RectTransform::Chain RectTransform::PlaceChain() const {
+    Chain chain;
+    for (const RectTransform* r = this; r; r = r->parentRect()) {
+        chain.push_back({r, {}, {}, false});
     }
     const Screen& screen = world().screen;
-    return {0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    const Rect screenRect{0.0f, 0.0f, static_cast<float>(screen.width),
+                          static_cast<float>(screen.height)};
+    for (size_t i = chain.size(); i-- > 0;) {
+        Placement& p = chain[i];
+        const RectTransform& r = *p.rect;
+        Rect frame = screenRect;
+        if (i + 1 < chain.size()) {
+            frame = LocalRect(chain[i + 1].size, chain[i + 1].rect->pivot);
+        } else if (const Canvas* canvas = r.GetComponent<Canvas>()) {
+            if (canvas->renderMode == RenderMode::ScreenSpaceOverlay) {
+                p.size = {screenRect.width, screenRect.height};
+                p.position = Mul(r.pivot, p.size);
+                continue;
+            }
+            p.worldCanvasRoot = true;
+            frame = {};
+        }
+        const Vector2 origin{frame.x, frame.y};
+        const Vector2 frameSize{frame.width, frame.height};
+        const Vector2 low = origin + Mul(r.anchorMin, frameSize);
+        const Vector2 high = origin + Mul(r.anchorMax, frameSize);
+        p.size = high - low + r.sizeDelta;
+        p.position = low + Mul(high - low, r.pivot) + r.anchoredPosition;
+    }
+    return chain;
 }
 
-RectTransform::Placement RectTransform::Place() const {
-    if (isScreenCanvasRoot()) {
-        const Screen& screen = world().screen;
-        const Vector2 size{static_cast<float>(screen.width), static_cast<float>(screen.height)};
-        return {size, Mul(pivot, size)};
+Vector2 RectTransform::ToCanvas(const Chain& chain, Vector2 localPoint) {
+    Vector2 p = localPoint;
+    for (const Placement& placement : chain) {
+        if (placement.worldCanvasRoot) {
+            break;
+        }
+        const Vector3& scale = placement.rect->transform().localScale;
+        p = placement.position + Mul({scale.x, scale.y}, p);
     }
-    const Rect frame = Frame();
-    const Vector2 origin{frame.x, frame.y};
-    const Vector2 frameSize{frame.width, frame.height};
-    const Vector2 low = origin + Mul(anchorMin, frameSize);
-    const Vector2 high = origin + Mul(anchorMax, frameSize);
-    return {high - low + sizeDelta, low + Mul(high - low, pivot) + anchoredPosition};
+    return p;
 }
 
 Rect RectTransform::rect() const {
-    const Vector2 size = Place().size;
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    return LocalRect(PlaceChain().front().size, pivot);
 }
 
 Vector2 RectTransform::localPosition() const {
-    return Place().position;
+    return PlaceChain().front().position;
 }
 
 Vector2 RectTransform::ToCanvas(Vector2 localPoint) const {
-    if (isWorldCanvasRoot()) {
-        return localPoint;
-    }
-    const Vector3& scale = transform().localScale;
-    const Vector2 inParent = Place().position + Mul({scale.x, scale.y}, localPoint);
-    const RectTransform* parent = parentRect();
-    return parent ? parent->ToCanvas(inParent) : inParent;
+    return ToCanvas(PlaceChain(), localPoint);
 }
 
 Vector2 RectTransform::canvasScale() const {
-    const Vector3& s = transform().localScale;
-    const Vector2 own = isWorldCanvasRoot() ? Vector2::one() : Vector2{s.x, s.y};
-    const RectTransform* parent = parentRect();
-    return parent ? Mul(own, parent->canvasScale()) : own;
+    Vector2 total = Vector2::one();
+    for (const Placement& placement : PlaceChain()) {
+        if (placement.worldCanvasRoot) {
+            break;
+        }
+        const Vector3& scale = placement.rect->transform().localScale;
+        total = Mul(total, {scale.x, scale.y});
+    }
+    return total;
 }
 
 Rect RectTransform::canvasRect() const {
-    const Rect r = rect();
-    const Vector2 a = ToCanvas({r.xMin(), r.yMin()});
-    const Vector2 b = ToCanvas({r.xMax(), r.yMax()});
+    const Chain chain = PlaceChain();
+    const Rect r = LocalRect(chain.front().size, pivot);
+    const Vector2 a = ToCanvas(chain, {r.xMin(), r.yMin()});
+    const Vector2 b = ToCanvas(chain, {r.xMax(), r.yMax()});
     const float x = std::min(a.x, b.x);
     const float y = std::min(a.y, b.y);
     return {x, y, std::max(a.x, b.x) - x, std::max(a.y, b.y) - y};
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
-    if (isScreenCanvasRoot()) {
-        return;
-    }
-    const Rect frame = Frame();
-    const float frameSize = axis == 0 ? frame.width : frame.height;
-    const float span = axis == 0 ? anchorMax.x - anchorMin.x : anchorMax.y - anchorMin.y;
-    At(sizeDelta, axis) = size - span * frameSize;
+    const Chain chain = PlaceChain();
+    const float now = axis == 0 ? chain.front().size.x : chain.front().size.y;
+    // sizeDelta adds to the span between the anchors, so the change carries over one to one;
+    // a screen canvas's root ignores it and keeps covering the screen.
+    (axis == 0 ? sizeDelta.x : sizeDelta.y) += size - now;
 }
 
 void RectTransform::ForceUpdateRectTransforms() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
@@ -47,14 +49,17 @@ class RectTransform : public Behaviour<RectTransform> {
     void ForceUpdateRectTransforms();
 
   private:
+    // One rectangle of the chain from this one up to the top of its tree.
     struct Placement {
+        const RectTransform* rect;
         Vector2 size;
         Vector2 position;
+        bool worldCanvasRoot;
     };
-    Placement Place() const;
-    Rect Frame() const;
-    bool isScreenCanvasRoot() const;
-    bool isWorldCanvasRoot() const;
+    using Chain = std::vector<Placement>;
+    // Measured top-down in one pass, so deep trees cost no more than their depth.
+    Chain PlaceChain() const;
+    static Vector2 ToCanvas(const Chain& chain, Vector2 localPoint);
 };
 
 }  // namespace dg
