@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/files/Files.h"
+
+namespace dg::cloud {
+
+struct CloudIdentity {
+    std::string userId;
+    std::string token;
+};
+
+// "cloud-identity.json" in the data folder, readable by its owner only:
+// {"<server url>": {"userId": "...", "token": "..."}, ...}. One identity per server, so
+// pointing the game at another server and back keeps both.
+class CloudIdentityFile {
+  public:
+    explicit CloudIdentityFile(const std::filesystem::path& dataFolder)
+        : path_(dataFolder / "cloud-identity.json") {}
+
+    struct Loaded {
+        std::optional<CloudIdentity> identity;
+        // Set when a broken file was kept aside.
+        std::string warning;
+    };
+    Loaded Load(const std::string& serverUrl) const;
+    // Adds or replaces this server's identity, keeping the others.
+    files::WriteResult Store(const std::string& serverUrl, const CloudIdentity& identity) const;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    const std::filesystem::path path_;
+};
+
+}  // namespace dg::cloud

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dg::cloud {
+
+// Bytes from OpenSSL's CSPRNG; throws std::runtime_error when it cannot deliver.
+std::string RandomBytes(size_t count);
+
+// RFC 4648 section 5 alphabet, no padding: safe in headers, paths and JSON.
+std::string Base64Url(std::string_view bytes);
+
+// A random (version 4) UUID in lower-case text form.
+std::string NewUserId();
+
+// 256 random bits as 43 base64url characters.
+std::string NewToken();
+bool LooksLikeToken(std::string_view text);
+
+// SHA-256 of the token text as 64 lower-case hex digits: what the server keeps instead of the
+// token itself.
+std::string TokenHash(std::string_view token);
+
+// Constant-time for equal lengths, so a comparison leaks nothing about how much matched.
+bool SameHash(std::string_view a, std::string_view b);
+
+}  // namespace dg::cloud

@@ -1,0 +1,291 @@
+#include "cloud/HttpCloudBackend.h"
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <utility>
+
+#include "cloud/Crypto.h"
+
+namespace dg::cloud {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kJson = "application/json";
+
+std::string NoAnswer(const ServerUrl& server, const httplib::Result& result) {
+    return "the cloud server " + server.Text() +
+           " does not answer: " + httplib::to_string(result.error());
+}
+
+// "HTTP 403: this token belongs to another user": the status and the server's own reason.
+std::string Refusal(const httplib::Response& response) {
+    std::string text = "HTTP " + std::to_string(response.status);
+    const json body = json::parse(response.body, nullptr, false);
+    if (body.is_object()) {
+        const auto error = body.find("error");
+        if (error != body.end() && error->is_string()) {
+            text += ": " + error->get<std::string>();
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+HttpCloudBackend::HttpCloudBackend(MainThreadQueue& mainThread, CloudConfig config, Log& log)
+    : mainThread_(mainThread),
+      config_(std::move(config)),
+      log_(log),
+      identityFile_(config_.dataFolder),
+      alive_(std::make_shared<std::atomic<bool>>(true)) {
+    if (config_.url.empty()) {
+        unavailable_ = config_.problem.empty() ? "no cloud server configured" : config_.problem;
+    } else {
+        server_ = ParseServerUrl(config_.url, unavailable_);
+    }
+    if (server_) {
+        http_ = std::make_unique<httplib::Client>(server_->schemeHostPort);
+        if (!config_.caCertFile.empty()) {
+            http_->set_ca_cert_path(config_.caCertFile);
+        }
+        http_->set_connection_timeout(config_.connectTimeout);
+        http_->set_read_timeout(config_.requestTimeout);
+        http_->set_write_timeout(config_.requestTimeout);
+        http_->set_tcp_nodelay(true);
+        if (!http_->is_valid()) {
+            unavailable_ = "the cloud URL \"" + config_.url + "\" cannot be used by the client";
+            server_.reset();
+        }
+    }
+    worker_ = std::thread([this] { Work(); });
+}
+
+HttpCloudBackend::~HttpCloudBackend() {
+    alive_->store(false);
+    bool finished = false;
+    {
+        std::unique_lock lock(mutex_);
+        closing_ = true;
+        changed_.notify_all();
+        finished = changed_.wait_for(lock, config_.shutdownGrace,
+                                     [this] { return jobs_.empty() && idle_; });
+        if (!finished) {
+            abandoned_ = true;
+            jobs_.clear();
+        }
+    }
+    changed_.notify_all();
+    if (!finished && http_) {
+        // Cuts a request in flight short instead of waiting for its timeout.
+        http_->stop();
+    }
+    worker_.join();
+}
+
+void HttpCloudBackend::Enqueue(std::function<void()> job) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (closing_) {
+            return;
+        }
+        jobs_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+}
+
+void HttpCloudBackend::Complete(std::function<void()> completion) {
+    mainThread_.Post([alive = alive_, completion = std::move(completion)] {
+        if (alive->load()) {
+            completion();
+        }
+    });
+}
+
+void HttpCloudBackend::Work() {
+    // A server that closes the connection mid-request must give this thread EPIPE, not end the
+    // game with SIGPIPE. Blocking it here touches no other thread.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !jobs_.empty() || closing_; });
+            if (abandoned_ || jobs_.empty()) {
+                return;
+            }
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            idle_ = false;
+        }
+        try {
+            job();
+        } catch (const std::exception&) {
+            // A job that cannot even report its failure leaves its caller waiting, never the
+            // worker dead.
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            idle_ = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+void HttpCloudBackend::CheckAndFixDependencies(std::function<void(DependencyResult)> done) {
+    if (!server_) {
+        Complete([done = std::move(done), reason = unavailable_] {
+            done({DependencyStatus::Unavailable, reason});
+        });
+        return;
+    }
+    Enqueue([this, done = std::move(done)]() mutable {
+        Complete([done = std::move(done), result = CheckHealth()] { done(result); });
+    });
+}
+
+DependencyResult HttpCloudBackend::CheckHealth() {
+    const httplib::Result result = http_->Get(server_->basePath + "/v1/health");
+    if (!result) {
+        return {DependencyStatus::Unavailable, NoAnswer(*server_, result)};
+    }
+    if (result->status != 200) {
+        return {DependencyStatus::Unavailable,
+                "the cloud server " + server_->Text() + " is not ready: " + Refusal(*result)};
+    }
+    return {DependencyStatus::Available, "Available"};
+}
+
+void HttpCloudBackend::SignInAnonymously(
+    std::function<void(CloudResult, std::optional<CloudUser>)> done) {
+    Enqueue([this, done = std::move(done)]() mutable {
+        auto [result, user] = SignIn();
+        Complete([done = std::move(done), result = std::move(result), user = std::move(user)] {
+            done(result, user);
+        });
+    });
+}
+
+std::pair<CloudResult, std::optional<CloudUser>> HttpCloudBackend::SignIn() {
+    const auto failed = [](std::string error) {
+        return std::pair<CloudResult, std::optional<CloudUser>>{{false, false, std::move(error)},
+                                                                std::nullopt};
+    };
+    const auto signedIn = [this] {
+        return std::pair<CloudResult, std::optional<CloudUser>>{{true, false, {}},
+                                                                CloudUser{identity_->userId}};
+    };
+    if (!server_) {
+        return failed(unavailable_);
+    }
+    if (identity_) {
+        return signedIn();
+    }
+    CloudIdentityFile::Loaded stored = identityFile_.Load(server_->Text());
+    if (!stored.warning.empty()) {
+        Complete([&log = log_, warning = stored.warning] { log.Warning(warning); });
+    }
+    if (stored.identity) {
+        identity_ = std::move(stored.identity);
+        return signedIn();
+    }
+
+    const httplib::Result result = http_->Post(server_->basePath + "/v1/accounts/anonymous");
+    if (!result) {
+        return failed(NoAnswer(*server_, result));
+    }
+    if (result->status != 201 && result->status != 200) {
+        return failed("the cloud server refused the sign-up: " + Refusal(*result));
+    }
+    const json answer = json::parse(result->body, nullptr, false);
+    CloudIdentity identity;
+    if (answer.is_object() && answer.contains("userId") && answer["userId"].is_string() &&
+        answer.contains("token") && answer["token"].is_string()) {
+        identity = {answer["userId"].get<std::string>(), answer["token"].get<std::string>()};
+    }
+    std::string pathError;
+    if (!SavePath("saves/" + identity.userId, pathError) || !LooksLikeToken(identity.token)) {
+        return failed("the cloud server's sign-up answer is malformed");
+    }
+    const files::WriteResult written = identityFile_.Store(server_->Text(), identity);
+    if (!written.ok) {
+        // Without the file the next start would sign up again and lose this identity's save.
+        return failed("cannot keep the cloud identity in " + identityFile_.path().string() + ": " +
+                      written.error);
+    }
+    identity_ = std::move(identity);
+    return signedIn();
+}
+
+std::optional<std::string> HttpCloudBackend::SavePath(const std::string& path,
+                                                      std::string& error) const {
+    static const std::regex kSavePath(R"(^saves/([0-9A-Za-z-]{1,64})$)");
+    std::smatch m;
+    if (!std::regex_match(path, m, kSavePath)) {
+        error = "unsupported database path \"" + path + "\": only saves/<user id> is stored";
+        return std::nullopt;
+    }
+    return server_->basePath + "/v1/saves/" + m[1].str();
+}
+
+void HttpCloudBackend::SetRawJsonValue(const std::string& path, std::string json,
+                                       std::function<void(CloudResult)> done) {
+    Enqueue([this, path, json = std::move(json), done = std::move(done)]() mutable {
+        CloudResult result;
+        std::optional<std::string> target;
+        if (!server_) {
+            result.error = unavailable_;
+        } else if (!identity_) {
+            result.error = "not signed in";
+        } else if ((target = SavePath(path, result.error))) {
+            const httplib::Headers auth{{"Authorization", "Bearer " + identity_->token}};
+            const httplib::Result answer = http_->Put(*target, auth, json, kJson);
+            if (!answer) {
+                result.error = NoAnswer(*server_, answer);
+            } else if (answer->status / 100 == 2) {
+                result.succeeded = true;
+            } else {
+                result.error = Refusal(*answer);
+            }
+        }
+        Complete([done = std::move(done), result = std::move(result)] { done(result); });
+    });
+}
+
+void HttpCloudBackend::GetValue(const std::string& path,
+                                std::function<void(CloudResult, CloudSnapshot)> done) {
+    Enqueue([this, path, done = std::move(done)]() mutable {
+        CloudResult result;
+        CloudSnapshot snapshot;
+        std::optional<std::string> target;
+        if (!server_) {
+            result.error = unavailable_;
+        } else if (!identity_) {
+            result.error = "not signed in";
+        } else if ((target = SavePath(path, result.error))) {
+            const httplib::Headers auth{{"Authorization", "Bearer " + identity_->token}};
+            const httplib::Result answer = http_->Get(*target, auth);
+            if (!answer) {
+                result.error = NoAnswer(*server_, answer);
+            } else if (answer->status == 200) {
+                result.succeeded = true;
+                snapshot = {true, answer->body};
+            } else if (answer->status == 404) {
+                result.succeeded = true;
+            } else {
+                result.error = Refusal(*answer);
+            }
+        }
+        Complete([done = std::move(done), result = std::move(result),
+                  snapshot = std::move(snapshot)] { done(result, snapshot); });
+    });
+}
+
+}  // namespace dg::cloud
