@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "ui/audio/SliderScript.h"
+
+namespace dg {
+namespace {
+
+TEST(SliderScript, TheWidgetShowsItsFrontToTheMainCamera) {
+    World world;
+    GameObject& cameraObject = world.CreateObject("Main Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.AddComponent<Camera>();
+    cameraObject.transform.SetPosition(Vector3(10.0f, 5.0f, -3.0f));
+    GameObject& bar = world.CreateObject("Health Bar");
+    bar.transform.SetPosition(Vector3(2.0f, 1.0f, 4.0f));
+    bar.AddComponent<SliderScript>();
+
+    world.Step(0.02f);
+    const Vector3 away =
+        (bar.transform.position() - cameraObject.transform.position()).normalized();
+    const Vector3 forward = bar.transform.forward();
+    EXPECT_NEAR(forward.x, away.x, 1e-4f);
+    EXPECT_NEAR(forward.y, away.y, 1e-4f);
+    EXPECT_NEAR(forward.z, away.z, 1e-4f);
+    EXPECT_NEAR(bar.transform.up().y, 1.0f, 0.2f) << "kept upright";
+}
+
+TEST(SliderScript, WithoutACameraNothingTurns) {
+    World world;
+    GameObject& bar = world.CreateObject("Health Bar");
+    bar.AddComponent<SliderScript>();
+    world.Step(0.02f);
+    EXPECT_EQ(bar.transform.rotation(), Quaternion::identity());
+}
+
+}  // namespace
+}  // namespace dg
