@@ -1,0 +1,152 @@
+#include "level/Enemy.h"
+
+#include "core/GameEventManager.h"
+#include "core/GameManager.h"
+#include "level/EffectsManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Animator.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/text/FloatText.h"
+#include "platform/ui/Slider.h"
+
+namespace dg {
+
+void Enemy::Awake() {
+    healthSlider_ = gameObject().GetComponentInChildren<Slider>(true);
+}
+
+void Enemy::Start() {
+    MeshRenderer* renderer = gameObject().GetComponentInChildren<MeshRenderer>(true);
+    if (!renderer) {
+        world().log.Error("No Renderer found on " + gameObject().name);
+        return;
+    }
+    enemyRenderer_ = renderer;
+    // A private material, so that one enemy's flash never tints another.
+    originalColor = renderer->material().color;
+}
+
+void Enemy::Initialize(const EnemyDataNewer& data, float speedMultiplier) {
+    id = data.enemyId;
+    health = data.health;
+    scorePoint = data.health;
+    speed = data.speed * speedMultiplier;
+    moneyMultiplier = data.moneyMultiplier;
+    transform().localScale = Vector3::one() * data.size;
+    world().log.Info("id: " + std::to_string(data.enemyId) +
+                     ", speed: " + text::ShortestFloat(data.runSpeedMultiplier));
+    runningSpeed = data.runSpeedMultiplier;
+    if (!animator_) {
+        animator_ = gameObject().GetComponentInChildren<Animator>(true);
+    }
+    if (Animator* a = animator_.get()) {
+        a->SetFloat("RunSpeed", runningSpeed);
+    }
+    if (Slider* slider = healthSlider_.get()) {
+        slider->SetMaxValue(static_cast<float>(health));
+        slider->SetValue(static_cast<float>(health));
+        slider->gameObject().SetActive(false);
+    }
+}
+
+void Enemy::InitializeRoute(Waypoints levelWaypoints) {
+    waypoints = std::move(levelWaypoints);
+    if (waypoints) {
+        BeginRoute(*waypoints, route(), world().random);
+    }
+}
+
+void Enemy::Update() {
+    if (waypoints) {
+        WalkRoute(transform(), *waypoints, route(), speed, world().time.deltaTime, world());
+    }
+}
+
+void Enemy::OnTriggerEnter(Collider& other) {
+    GameObject& o = other.gameObject();
+    if (o.CompareTag("Bullet")) {
+        o.SetActive(false);
+        TakeDamage(0);
+    }
+    if (o.CompareTag("Finish")) {
+        Escape();
+    }
+}
+
+void Enemy::TakeDamage(int damagePoint) {
+    Slider* slider = healthSlider_.get();
+    if (slider && !slider->gameObject().activeSelf()) {
+        slider->gameObject().SetActive(true);
+    }
+    if (damagePoint != 0) {
+        health -= damagePoint;
+    } else {
+        const GameManager* gm = world().Instance<GameManager>();
+        health -= gm ? gm->gameData.ammoDamage : 0;
+        if (FlashesOnBulletHit(id)) {
+            StartRoutine(RedFlash());
+        }
+    }
+    if (slider) {
+        slider->SetValue(static_cast<float>(health));
+    }
+    if (health <= 0 && !isDead) {
+        isDead = true;
+        Die();
+    }
+}
+
+Routine Enemy::RedFlash() {
+    if (MeshRenderer* renderer = enemyRenderer_.get()) {
+        renderer->material().color = Color::red();
+    }
+    co_await Wait(FlashSeconds);
+    if (MeshRenderer* renderer = enemyRenderer_.get()) {
+        renderer->material().color = originalColor;
+    }
+}
+
+void Enemy::PlayExplosion() {
+    EffectsManager* effects = world().Instance<EffectsManager>();
+    if (!effects) {
+        return;
+    }
+    try {
+        effects->SpawnEffect(explosionName, transform().position(), Quaternion::identity());
+    } catch (const EffectPoolExhausted&) {
+        world().log.Info("Too crowded");
+    }
+}
+
+void Enemy::Die() {
+    // The hub's handlers may end the level before this returns.
+    GameEventManager::Of(world()).OnEnemyDied(moneyMultiplier, id, scorePoint);
+    speed = 0.0f;
+    if (DiesAtOnce(id)) {
+        PlayExplosion();
+        world().Destroy(gameObject());
+        return;
+    }
+    if (Animator* a = animator_.get()) {
+        a->SetBool("isWalking", false);
+        a->SetBool("isDead", true);
+    }
+    StartRoutine(DelayedDeath());
+}
+
+Routine Enemy::DelayedDeath() {
+    co_await Wait(DelayedDeathSeconds);
+    PlayExplosion();
+    world().Destroy(gameObject());
+}
+
+void Enemy::Escape() {
+    auto& hub = GameEventManager::Of(world());
+    hub.OnFugitiveUpdated.Raise(health);
+    hub.OnPlaySound.Raise("Fugitive");
+    world().Destroy(gameObject());
+}
+
+}  // namespace dg

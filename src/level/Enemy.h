@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+
+#include "level/EnemyData.h"
+#include "level/RouteWalking.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/math/Color.h"
+
+namespace dg {
+
+class Animator;
+class MeshRenderer;
+class Slider;
+
+// The behaviour of every dinosaur's body: walks the level's route with a random offset,
+// takes damage from bullets and blasts, dies paying out through the hub, or escapes at the
+// final point as a fugitive.
+class Enemy : public Behaviour<Enemy> {
+  public:
+    static constexpr float FlashSeconds = 0.2f;
+    static constexpr float DelayedDeathSeconds = 3.0f;
+
+    // Kinds whose bodies flash red when a bullet hits them.
+    static bool FlashesOnBulletHit(int enemyId) { return enemyId >= 2 && enemyId <= 8; }
+    // Kinds that burst at once when they die; the others play a death animation first.
+    static bool DiesAtOnce(int enemyId) { return enemyId <= 12 || enemyId == 15; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(Collider& other) override;
+
+    void Initialize(const EnemyDataNewer& data, float speedMultiplier);
+    void InitializeRoute(Waypoints levelWaypoints);
+    // 0 is a bullet hit, worth the player's ammunition damage; anything else is subtracted
+    // as it is.
+    void TakeDamage(int damagePoint);
+    void Die();
+    void Escape();
+
+    int id = 0;
+    int health = 0;
+    int scorePoint = 0;
+    float speed = 4.0f;
+    float runningSpeed = 1.0f;
+    float moneyMultiplier = 0.0f;
+    std::string explosionName;
+    bool isDead = false;
+    Color originalColor;
+    Waypoints waypoints;
+    int currentWaypointIndex = 0;
+    int walkDifferentAmount = 8;
+    Vector3 targetPosition;
+    int rL = 0;
+
+    Slider* healthSlider() const { return healthSlider_.get(); }
+    MeshRenderer* enemyRenderer() const { return enemyRenderer_.get(); }
+    Animator* animator() const { return animator_.get(); }
+
+  private:
+    Routine RedFlash();
+    Routine DelayedDeath();
+    // Plays the death effect; a full effect pool is shrugged off.
+    void PlayExplosion();
+    RouteState route() { return {currentWaypointIndex, targetPosition, rL, walkDifferentAmount}; }
+
+    // Parts of this body, found when it is created.
+    Ref<Slider> healthSlider_;
+    Ref<MeshRenderer> enemyRenderer_;
+    Ref<Animator> animator_;
+};
+
+}  // namespace dg

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/math/Vector3.h"
+
+namespace dg {
+
+// A level's route, shared by every walker of the level and never copied per walker.
+using Waypoints = std::shared_ptr<const std::vector<Vector3>>;
+
+// Where a walker stands on its route; what Enemy and MoveToTarget share.
+struct RouteState {
+    int& currentWaypointIndex;
+    Vector3& targetPosition;
+    int& rL;
+    int walkDifferentAmount;
+};
+
+// Within this distance of its target a walker turns to the next waypoint.
+inline constexpr float kWaypointArrivalDistance = 2.0f;
+
+// The sideways offset of a route: one number applied to x and z alike, from
+// -walkDifferentAmount up to walkDifferentAmount - 1.
+int DrawRouteOffset(Random& random, int walkDifferentAmount);
+
+// Starts the route at its first waypoint.
+void BeginRoute(const std::vector<Vector3>& waypoints, RouteState state, Random& random);
+
+// One frame of walking: turn towards the target, step, and move on to the next waypoint on
+// arrival. Returns false once the route is finished.
+bool WalkRoute(Transform& body, const std::vector<Vector3>& waypoints, RouteState state,
+               float speed, float deltaTime, World& world);
+
+}  // namespace dg
