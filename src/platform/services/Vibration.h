@@ -1,30 +1,31 @@
 #pragma once
 
-#include <functional>
+#include <memory>
+#include <utility>
 
 #include "platform/engine/World.h"
 
 namespace dg {
 
-// The device's vibration motor, one per world: world.Subsystem<Vibration>(). The frontend
-// plugs in the real motor; requests are counted either way, so headless runs and tests can
-// see them.
+// The device's vibration motor.
+class VibrationDevice {
+  public:
+    virtual ~VibrationDevice() = default;
+    virtual void Vibrate() = 0;
+};
+
+// One per world: vibrates the installed device; without a device nothing happens.
 class Vibration : public WorldSubsystem {
   public:
     explicit Vibration(World& /*world*/) {}
 
-    std::function<void()> motor;
+    static Vibration& Of(World& world) { return world.Subsystem<Vibration>(); }
 
-    void Vibrate() {
-        ++requests_;
-        if (motor) {
-            motor();
-        }
-    }
-    int requests() const { return requests_; }
+    void SetDevice(std::shared_ptr<VibrationDevice> device) { device_ = std::move(device); }
+    void Vibrate();
 
   private:
-    int requests_ = 0;
+    std::shared_ptr<VibrationDevice> device_;
 };
 
 }  // namespace dg
