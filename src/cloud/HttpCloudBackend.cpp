@@ -99,6 +99,10 @@ void HttpCloudBackend::Enqueue(std::function<void()> job) {
 }
 
 void HttpCloudBackend::Complete(std::function<void()> completion) {
+    // Once destruction has begun nothing more reaches the queue, which may be going too.
+    if (!alive_->load()) {
+        return;
+    }
     mainThread_.Post([alive = alive_, completion = std::move(completion)] {
         if (alive->load()) {
             completion();

@@ -65,4 +65,9 @@ int SignupLimiter::RetryAfterSeconds(const std::string& address, Clock::time_poi
     return std::max(1, static_cast<int>(std::ceil(missing * 60.0 / perMinute_)));
 }
 
+size_t SignupLimiter::TrackedAddresses() {
+    const std::lock_guard lock(mutex_);
+    return buckets_.size();
+}
+
 }  // namespace dg::cloud

@@ -20,6 +20,7 @@ class SignupLimiter {
     bool Allow(const std::string& address, Clock::time_point now = Clock::now());
     // Seconds until the address may sign up again (at least 1).
     int RetryAfterSeconds(const std::string& address, Clock::time_point now = Clock::now());
+    size_t TrackedAddresses();
 
   private:
     struct Bucket {
