@@ -3,17 +3,19 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/services/SystemBrowser.h"
+#include "ui/UIManager.h"
 
 namespace dg {
 
 void Credits::OnSteamButtonClicked(const std::string& url) {
-    if (!askConfirmation) {
+    UIManager* ui = world().Instance<UIManager>();
+    if (!ui) {
         // Without a way to ask, the player never agreed to leave the game.
         world().log.Warning("No confirmation dialog to ask before opening " + url);
         return;
     }
     const Ref<Credits> self(this);
-    askConfirmation(SteamQuestion, [self, url](bool yes) {
+    ui->ShowConfirm(SteamQuestion, [self, url](bool yes) {
         if (yes && self) {
             self->Open(url);
         }

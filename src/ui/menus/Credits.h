@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,13 +15,9 @@ class Credits : public Behaviour<Credits> {
     static constexpr const char* SteamQuestion =
         "This will open the Steam page in your browser. Continue?";
 
-    using Question = std::function<void(const std::string&, std::function<void(bool)>)>;
-
-    // Asks the player yes or no; the scene wires it to the interface's confirmation dialog.
-    Question askConfirmation;
     std::shared_ptr<SystemBrowser> browser;
 
-    // Asks first, and opens the link only on yes.
+    // Asks first through the interface's confirmation dialog, and opens the link only on yes.
     void OnSteamButtonClicked(const std::string& url);
     void OpenUrl(const std::string& url);
     void OpenGameLink(const std::string& url);

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/UIManager.h"
 #include "ui/menus/ConfirmationDialog.h"
 #include "ui/menus/Credits.h"
 #include "ui/menus/MapZoom.h"
@@ -171,16 +172,19 @@ TEST(MessagePopup, OkWithoutACallbackJustCloses) {
     EXPECT_EQ(world.Find("Popup"), nullptr);
 }
 
-// The credits panel asks through the confirmation dialog and opens through the browser.
+// The credits panel asks through the interface's confirmation dialog and opens through the
+// browser.
 struct CreditsScene : DialogScene {
     CreditsScene() {
-        credits = &world.CreateObject("Credits").AddComponent<Credits>();
-        credits->browser = browser;
-        credits->askConfirmation = [this](const std::string& m, std::function<void(bool)> cb) {
+        ui = &world.CreateObject("Canvas").AddComponent<UIManager>();
+        ui->confirmDialog = [this](const std::string& m, std::function<void(bool)> cb) {
             dialog->Show(m, std::move(cb));
         };
+        credits = &world.CreateObject("Credits").AddComponent<Credits>();
+        credits->browser = browser;
     }
     std::shared_ptr<FakeSystemBrowser> browser = std::make_shared<FakeSystemBrowser>(world.log);
+    UIManager* ui = nullptr;
     Credits* credits = nullptr;
 };
 
@@ -219,9 +223,10 @@ TEST(Credits, ANonWebLinkIsRefused) {
         "are opened."));
 }
 
-TEST(Credits, WithoutADialogTheSteamLinkStaysClosed) {
+TEST(Credits, WithoutAnInterfaceToAskTheSteamLinkStaysClosed) {
     CreditsScene scene;
-    scene.credits->askConfirmation = nullptr;
+    scene.world.Destroy(scene.ui->gameObject());
+    scene.world.Step(0.0f);
     scene.credits->OnSteamButtonClicked("https://store.steampowered.com/app/1");
     EXPECT_TRUE(scene.browser->opened.empty());
     EXPECT_TRUE(scene.log->Contains(
