@@ -1,0 +1,112 @@
+#include "weapons/PowerupManager.h"
+
+#include "core/GameData.h"
+#include "core/GameEventManager.h"
+#include "core/GameManager.h"
+#include "platform/engine/World.h"
+#include "platform/render/FullScreenPass.h"
+
+namespace dg {
+
+void PowerupManager::Start() {
+    auto& hub = GameEventManager::Of(world());
+    hub.OnLevelEnd.Subscribe(*this, [this] { EndLevelPowerup(); });
+    hub.OnLevelFail.Subscribe(*this, [this] { EndLevelPowerup(); });
+    hub.OnPowerUpActivated.Subscribe(*this,
+                                     [this](const std::string& type) { ApplyPowerUp(type); });
+}
+
+GameData* PowerupManager::record() const {
+    GameManager* gm = world().Instance<GameManager>();
+    return gm ? &gm->gameData : nullptr;
+}
+
+void PowerupManager::ApplyPowerUp(const std::string& powerUpType) {
+    // The routine ends the previous power-up before its own handle is stored here.
+    const RoutineHandle handle = StartRoutine(PowerUpCoroutine(powerUpType));
+    powerupCoroutine = handle;
+}
+
+Routine PowerupManager::PowerUpCoroutine(std::string powerUpType) {
+    if (isPowerupActive) {
+        EndPowerup();
+    }
+    GameData* data = record();
+    if (!data) {
+        co_return;
+    }
+    isPowerupActive = true;
+    tempVar = data->rpm;
+    tempVar2 = data->ammoDamage;
+    tempVar3 = data->accuracy;
+    tempVar4 = data->bulletSpeed;
+
+    if (powerUpType == "Increased RPM") {
+        EnableFullScreenEffect(IncreasedRpmTint);
+        data->UpdateFireRate(data->rpm + RpmBoost);
+    } else if (powerUpType == "Higher Damage") {
+        EnableFullScreenEffect(HigherDamageTint);
+        data->ammoDamage += DamageBoost;
+    } else if (powerUpType == "Super Accuracy") {
+        EnableFullScreenEffect(SuperAccuracyTint);
+        data->accuracySpread = SuperAccuracySpread;
+        data->accuracy = SuperAccuracy;
+        data->bulletSpeed += BulletSpeedBoost;
+    } else if (powerUpType == "Super Hero") {
+        EnableFullScreenEffect(SuperHeroTint);
+        data->UpdateFireRate(data->rpm + RpmBoost);
+        data->accuracySpread = SuperAccuracySpread;
+        data->ammoDamage += DamageBoost;
+        data->accuracy = SuperAccuracy;
+        data->bulletSpeed += BulletSpeedBoost;
+    } else {
+        // An unknown name changes nothing, yet counts as active until the next end.
+        co_return;
+    }
+    co_await Wait(DurationSeconds);
+    RevertPowerup();
+}
+
+void PowerupManager::EnableFullScreenEffect(Color targetColor) {
+    if (FullScreenPass* pass = fullScreenFeature.get()) {
+        pass->SetActive(true);
+        pass->color = targetColor;
+    }
+}
+
+void PowerupManager::DisableFullScreenEffect() {
+    if (FullScreenPass* pass = fullScreenFeature.get()) {
+        pass->SetActive(false);
+    }
+}
+
+void PowerupManager::RevertPowerup() {
+    if (!isPowerupActive) {
+        return;
+    }
+    if (GameData* data = record()) {
+        // Whichever power-up ran, all four values go back together.
+        data->UpdateFireRate(tempVar);
+        data->ammoDamage = tempVar2;
+        data->accuracy = tempVar3;
+        data->bulletSpeed = tempVar4;
+        data->accuracySpread = static_cast<float>(tempVar3) / 1000.0f;
+    }
+    DisableFullScreenEffect();
+    isPowerupActive = false;
+}
+
+void PowerupManager::EndPowerup() {
+    if (powerupCoroutine) {
+        StopRoutine(powerupCoroutine);
+        powerupCoroutine = RoutineHandle();
+    }
+    RevertPowerup();
+}
+
+void PowerupManager::EndLevelPowerup() {
+    EndPowerup();
+    GameEventManager::Of(world()).OnLevelTotallyEnd.Raise();
+}
+
+}  // namespace dg

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/math/Color.h"
+
+namespace dg {
+
+class FullScreenPass;
+class GameData;
+
+// Applies a barrel's power-up: for a while it boosts the gun values of the progress record
+// and tints the screen, then puts the saved values back. One at a time; at a level's end it
+// reverts first and only then announces the total end, on which the game is saved, so a save
+// never holds boosted values.
+class PowerupManager : public Behaviour<PowerupManager> {
+  public:
+    static constexpr float DurationSeconds = 7.0f;
+    static constexpr int RpmBoost = 100;
+    static constexpr int DamageBoost = 20;
+    static constexpr int BulletSpeedBoost = 100;
+    static constexpr int SuperAccuracy = 10;
+    static constexpr float SuperAccuracySpread = 0.01f;
+
+    static constexpr Color IncreasedRpmTint{1.0f, 0.843f, 0.0f, 1.0f};
+    static constexpr Color HigherDamageTint{1.0f, 0.5f, 0.0f, 1.0f};
+    static constexpr Color SuperAccuracyTint{1.0f, 0.2f, 0.0f, 1.0f};
+    static constexpr Color SuperHeroTint{64.0f / 255.0f, 224.0f / 255.0f, 208.0f / 255.0f, 1.0f};
+
+    void Start() override;
+
+    void ApplyPowerUp(const std::string& powerUpType);
+    void EnableFullScreenEffect(Color targetColor);
+    void DisableFullScreenEffect();
+    void RevertPowerup();
+    void EndPowerup();
+    void EndLevelPowerup();
+
+    // The tint drawn over the whole picture; without one, power-ups work untinted.
+    Ref<FullScreenPass> fullScreenFeature;
+    // The record's values from before the running power-up: rpm, ammoDamage, accuracy and
+    // bulletSpeed.
+    int tempVar = 0;
+    int tempVar2 = 0;
+    int tempVar3 = 0;
+    int tempVar4 = 0;
+    bool isPowerupActive = false;
+    RoutineHandle powerupCoroutine;
+
+  private:
+    Routine PowerUpCoroutine(std::string powerUpType);
+    // The live record, or null in a scene without a game manager.
+    GameData* record() const;
+};
+
+}  // namespace dg
