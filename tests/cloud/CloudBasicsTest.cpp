@@ -82,7 +82,7 @@ TEST(SignupLimiter, ManyAddressesDoNotGrowTheTableForever) {
     // Every address spends one sign-up and comes back full after a minute: old entries go.
     for (int round = 0; round < 5; ++round) {
         for (int i = 0; i < 5000; ++i) {
-            ASSERT_TRUE(limiter.Allow("a" + std::to_string(round) + "-" + std::to_string(i), now));
+            ASSERT_TRUE(limiter.Allow(std::to_string(round * 100000 + i), now));
         }
         now += std::chrono::minutes(2);
     }
