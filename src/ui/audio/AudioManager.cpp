@@ -46,6 +46,9 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::Start() {
+    if (world().Instance<AudioManager>() != this) {
+        return;  // a duplicate on its way out
+    }
     const PlayerPrefs& prefs = world().prefs;
     gunVolume = prefs.GetFloat(PreferenceKeys::GunVolume, PreferenceKeys::GunVolumeDefault);
     sfxVolume = prefs.GetFloat(PreferenceKeys::SfxVolume, PreferenceKeys::SfxVolumeDefault);
