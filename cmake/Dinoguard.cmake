@@ -2,6 +2,11 @@
 # test folder, and the project's warning and sanitizer flags on our own code only.
 
 set(DINOGUARD_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# GCC 12 at -O3 reports overlapping copies inside inlined std::string code that cannot overlap
+# (GCC bug 105651); the warning is wrong there and fires on ordinary std::to_string calls.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND DINOGUARD_WARNINGS -Wno-restrict)
+endif()
 
 function(dinoguard_flags target)
     target_compile_options(${target} PRIVATE ${DINOGUARD_WARNINGS})
