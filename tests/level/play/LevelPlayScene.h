@@ -136,6 +136,7 @@ struct LevelScene {
         play = AddLevelPlay(world, catalogues, templates, player);
         director = play.director;
         world.Step(0.0f);  // the director subscribes before its first frame
+        log->Clear();      // the game manager's note that no advertising is set up
     }
 
     GameEventManager& hub() { return GameEventManager::Of(world); }
