@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +65,15 @@ void ReportFirstWrong(std::atomic<bool>& reported, const std::string& what,
         std::fprintf(stderr, "first wrong answer: %s got HTTP %d %.200s\n", what.c_str(),
                      res.status, res.body.c_str());
     }
+}
+
+// "http://127.0.0.1:PORT" and nothing else: this tool never loads anybody else's machine.
+bool IsLoopbackTarget(const std::string& target) {
+    constexpr std::string_view kPrefix = "http://127.0.0.1:";
+    const std::string_view port =
+        std::string_view(target).substr(std::min(target.size(), kPrefix.size()));
+    return target.starts_with(kPrefix) && !port.empty() && port.size() <= 5 &&
+           std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void BlockBrokenPipe() {
@@ -255,8 +263,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "dinoguard-cloud-load: cannot start a server: %s\n", e.what());
             return 2;
         }
-    } else if (!std::regex_match(options.target,
-                                 std::regex(R"(^http://127\.0\.0\.1:[0-9]{1,5}$)"))) {
+    } else if (!IsLoopbackTarget(options.target)) {
         std::fprintf(stderr, "dinoguard-cloud-load: only http://127.0.0.1:PORT may be loaded\n");
         return 2;
     }

@@ -1,7 +1,9 @@
 #include "cloud/CloudConfig.h"
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <string_view>
 
 #include "platform/files/Files.h"
 
@@ -47,20 +49,75 @@ CloudConfig LoadCloudConfig(const std::filesystem::path& dataFolder,
 }
 
 std::optional<ServerUrl> ParseServerUrl(const std::string& url, std::string& error) {
-    static const std::regex kUrl(
-        R"(^(https?)://([A-Za-z0-9.-]+|\[[0-9A-Fa-f:.]+\])(:[0-9]{1,5})?(/[A-Za-z0-9._~/-]*)?$)");
-    std::smatch m;
-    if (!std::regex_match(url, m, kUrl)) {
-        error = "the cloud URL \"" + url +
-                "\" is not usable: expected http(s)://host[:port][/path], without user name, "
-                "query or fragment";
+    const auto refuse = [&](const std::string& why) -> std::optional<ServerUrl> {
+        error = "the cloud URL \"" + url + "\" is not usable: " + why;
         return std::nullopt;
+    };
+    const auto isHostChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+    };
+    const auto isPathChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' ||
+               c == '~' || c == '/';
+    };
+    std::string_view rest(url);
+    std::string scheme;
+    for (const char* candidate : {"https", "http"}) {
+        if (rest.starts_with(std::string(candidate) + "://")) {
+            scheme = candidate;
+            break;
+        }
     }
-    if (m[3].matched && std::stoi(m[3].str().substr(1)) > 65535) {
-        error = "the cloud URL \"" + url + "\" has a port above 65535";
-        return std::nullopt;
+    if (scheme.empty()) {
+        return refuse("expected http(s)://host[:port][/path]");
     }
-    ServerUrl server{m[1].str() + "://" + m[2].str() + m[3].str(), m[4].str()};
+    rest.remove_prefix(scheme.size() + 3);
+    const size_t slash = std::min(rest.find('/'), rest.size());
+    std::string_view authority = rest.substr(0, slash);
+    const std::string_view path = rest.substr(slash);
+    std::string_view host;
+    std::string_view port;
+    if (authority.starts_with('[')) {
+        const size_t close = authority.find(']');
+        if (close == std::string_view::npos || close < 2) {
+            return refuse("an IPv6 address goes in brackets, as in http://[::1]:8787");
+        }
+        host = authority.substr(0, close + 1);
+        const bool addressChars = std::all_of(host.begin() + 1, host.end() - 1, [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+        });
+        if (!addressChars) {
+            return refuse("the IPv6 address is malformed");
+        }
+        authority.remove_prefix(close + 1);
+        if (!authority.empty() && !authority.starts_with(':')) {
+            return refuse("expected :port after the IPv6 address");
+        }
+        port = authority.empty() ? authority : authority.substr(1);
+    } else {
+        const size_t colon = std::min(authority.find(':'), authority.size());
+        host = authority.substr(0, colon);
+        port = colon < authority.size() ? authority.substr(colon + 1) : std::string_view();
+        if (host.empty() || !std::all_of(host.begin(), host.end(), isHostChar)) {
+            return refuse("expected a host name or address, without user name");
+        }
+        if (colon < authority.size() && port.empty()) {
+            return refuse("the port is missing after ':'");
+        }
+    }
+    if (!port.empty()) {
+        const bool digits = port.size() <= 5 && std::all_of(port.begin(), port.end(), [](char c) {
+                                return std::isdigit(static_cast<unsigned char>(c));
+                            });
+        if (!digits || std::stoi(std::string(port)) > 65535) {
+            return refuse("the port must be a number up to 65535");
+        }
+    }
+    if (!std::all_of(path.begin(), path.end(), isPathChar)) {
+        return refuse(
+            "the path may hold letters, digits and . - _ ~ / only (no query or fragment)");
+    }
+    ServerUrl server{scheme + "://" + std::string(rest.substr(0, slash)), std::string(path)};
     while (!server.basePath.empty() && server.basePath.back() == '/') {
         server.basePath.pop_back();
     }

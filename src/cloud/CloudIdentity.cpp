@@ -1,6 +1,5 @@
 #include "cloud/CloudIdentity.h"
 
-#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "cloud/Crypto.h"
@@ -9,18 +8,6 @@ namespace dg::cloud {
 namespace {
 
 using nlohmann::json;
-
-bool IsUserId(const std::string& text) {
-    if (text.empty() || text.size() > 64) {
-        return false;
-    }
-    for (const char c : text) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::optional<CloudIdentity> Parse(const json& entry) {
     if (!entry.is_object()) {
@@ -32,7 +19,7 @@ std::optional<CloudIdentity> Parse(const json& entry) {
         return std::nullopt;
     }
     CloudIdentity identity{user->get<std::string>(), token->get<std::string>()};
-    if (!IsUserId(identity.userId) || !LooksLikeToken(identity.token)) {
+    if (!LooksLikeUserId(identity.userId) || !LooksLikeToken(identity.token)) {
         return std::nullopt;
     }
     return identity;

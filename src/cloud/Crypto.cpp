@@ -95,6 +95,20 @@ bool LooksLikeToken(std::string_view text) {
     return true;
 }
 
+bool LooksLikeUserId(std::string_view text) {
+    if (text.empty() || text.size() > 64) {
+        return false;
+    }
+    for (const char c : text) {
+        const bool letterOrDigit =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '-') {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string TokenHash(std::string_view token) {
     std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
     SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest.data());

@@ -19,6 +19,9 @@ std::string NewUserId();
 std::string NewToken();
 bool LooksLikeToken(std::string_view text);
 
+// What may name a user in a path: 1 to 64 letters, digits and dashes (a UUID is one).
+bool LooksLikeUserId(std::string_view text);
+
 // SHA-256 of the token text as 64 lower-case hex digits: what the server keeps instead of the
 // token itself.
 std::string TokenHash(std::string_view token);

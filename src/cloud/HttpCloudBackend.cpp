@@ -5,7 +5,7 @@
 #include <signal.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <string_view>
 #include <utility>
 
 #include "cloud/Crypto.h"
@@ -230,13 +230,13 @@ std::pair<CloudResult, std::optional<CloudUser>> HttpCloudBackend::SignIn() {
 
 std::optional<std::string> HttpCloudBackend::SavePath(const std::string& path,
                                                       std::string& error) const {
-    static const std::regex kSavePath(R"(^saves/([0-9A-Za-z-]{1,64})$)");
-    std::smatch m;
-    if (!std::regex_match(path, m, kSavePath)) {
+    constexpr std::string_view kSaves = "saves/";
+    const std::string_view view(path);
+    if (!view.starts_with(kSaves) || !LooksLikeUserId(view.substr(kSaves.size()))) {
         error = "unsupported database path \"" + path + "\": only saves/<user id> is stored";
         return std::nullopt;
     }
-    return server_->basePath + "/v1/saves/" + m[1].str();
+    return server_->basePath + "/v1/saves/" + path.substr(kSaves.size());
 }
 
 void HttpCloudBackend::SetRawJsonValue(const std::string& path, std::string json,

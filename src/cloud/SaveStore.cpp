@@ -1,6 +1,6 @@
 #include "cloud/SaveStore.h"
 
-#include <regex>
+#include <algorithm>
 
 #include "cloud/PostgresSaveStore.h"
 #include "cloud/SqliteSaveStore.h"
@@ -23,10 +23,30 @@ std::unique_ptr<SaveStore> OpenSaveStore(const std::string& db, const StoreOptio
 }
 
 std::string WithoutPassword(const std::string& url) {
-    static const std::regex kUserInfo(R"(^([a-z]+://[^:@/]*):[^@/]*@)");
-    static const std::regex kPasswordParameter(R"(([?&]password=)[^&]*)");
-    std::string text = std::regex_replace(url, kUserInfo, "$1@");
-    return std::regex_replace(text, kPasswordParameter, "$1***");
+    std::string text = url;
+    // scheme://user:password@host/...: the password goes, the user stays.
+    const size_t authority = text.find("://");
+    if (authority != std::string::npos) {
+        const size_t start = authority + 3;
+        const size_t end = std::min(text.find('/', start), text.size());
+        const size_t at = text.rfind('@', end);
+        if (at != std::string::npos && at >= start) {
+            const size_t colon = text.find(':', start);
+            if (colon < at) {
+                text.erase(colon, at - colon);
+            }
+        }
+    }
+    // ...?password=secret&...
+    for (size_t at = text.find("password="); at != std::string::npos;
+         at = text.find("password=", at + 1)) {
+        if (at > 0 && (text[at - 1] == '?' || text[at - 1] == '&')) {
+            const size_t value = at + 9;
+            const size_t end = std::min(text.find('&', value), text.size());
+            text.replace(value, end - value, "***");
+        }
+    }
+    return text;
 }
 
 }  // namespace dg::cloud

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,7 @@ namespace dg::cloud {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -161,6 +163,10 @@ SqliteSaveStore::SqliteSaveStore(std::filesystem::path path, const StoreOptions&
     // In WAL mode NORMAL never corrupts the file; a power cut may lose the last commits, which
     // the game sends again at its next sync.
     Exec(db, "PRAGMA synchronous = NORMAL");
+    // Checkpoints run on their own thread (below), never inside a writer's commit; after one the
+    // log file is cut back so it cannot keep the size of a burst.
+    Exec(db, "PRAGMA wal_autocheckpoint = 0");
+    Exec(db, "PRAGMA journal_size_limit = 67108864");
     Exec(db, "PRAGMA foreign_keys = ON");
     Exec(db, "BEGIN IMMEDIATE");
     try {
@@ -170,9 +176,39 @@ SqliteSaveStore::SqliteSaveStore(std::filesystem::path path, const StoreOptions&
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    checkpointer_ = std::thread([this] { Checkpoints(); });
 }
 
-SqliteSaveStore::~SqliteSaveStore() = default;
+SqliteSaveStore::~SqliteSaveStore() {
+    {
+        const std::lock_guard lock(checkpointMutex_);
+        closing_ = true;
+    }
+    checkpointWake_.notify_all();
+    if (checkpointer_.joinable()) {
+        checkpointer_.join();
+    }
+}
+
+void SqliteSaveStore::Checkpoints() {
+    std::unique_ptr<Connection> connection;
+    std::unique_lock lock(checkpointMutex_);
+    while (!checkpointWake_.wait_for(lock, kCheckpointEvery, [this] { return closing_; })) {
+        lock.unlock();
+        try {
+            if (!connection) {
+                connection = std::make_unique<Connection>(path_);
+            }
+            // PASSIVE copies what no reader still needs and never blocks a writer; a failed
+            // round is simply repeated by the next.
+            sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
+        } catch (const StoreError&) {
+            connection.reset();
+        }
+        lock.lock();
+    }
+}
 
 void SqliteSaveStore::CreateAccount(const std::string& userId, const std::string& tokenHash) {
     const std::lock_guard lock(writerMutex_);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "cloud/ConnectionPool.h"
 #include "cloud/SaveStore.h"
@@ -10,7 +12,8 @@
 namespace dg::cloud {
 
 // One database file in WAL mode: readers run side by side on pooled connections while the one
-// writer connection takes the writes in turn, which is all SQLite allows anyway.
+// writer connection takes the writes in turn, which is all SQLite allows anyway. A thread of its
+// own moves the write-ahead log into the database file, so no upload waits for that.
 class SqliteSaveStore : public SaveStore {
   public:
     SqliteSaveStore(std::filesystem::path path, const StoreOptions& options);
@@ -26,10 +29,17 @@ class SqliteSaveStore : public SaveStore {
   private:
     struct Connection;
 
+    void Checkpoints();
+
     const std::filesystem::path path_;
     std::mutex writerMutex_;
     std::unique_ptr<Connection> writer_;
     ConnectionPool<Connection> readers_;
+
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool closing_ = false;
+    std::thread checkpointer_;
 };
 
 }  // namespace dg::cloud

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -26,12 +25,11 @@ TEST(CloudCrypto, Base64UrlFollowsRfc4648WithoutPadding) {
 }
 
 TEST(CloudCrypto, IdentitiesAreRandomAndWellFormed) {
-    const std::regex uuid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
     std::set<std::string> seen;
     for (int i = 0; i < 100; ++i) {
         const std::string user = NewUserId();
         const std::string token = NewToken();
-        EXPECT_TRUE(std::regex_match(user, uuid)) << user;
+        EXPECT_TRUE(test::IsUuidV4(user)) << user;
         EXPECT_TRUE(LooksLikeToken(token)) << token;
         EXPECT_TRUE(seen.insert(user).second);
         EXPECT_TRUE(seen.insert(token).second);
@@ -123,6 +121,10 @@ TEST(CloudStorage, PasswordsStayOutOfDescriptions) {
               "postgresql://game@db.example/cloud");
     EXPECT_EQ(WithoutPassword("postgresql://db.example/cloud?user=game&password=s3cret&x=1"),
               "postgresql://db.example/cloud?user=game&password=***&x=1");
+    EXPECT_EQ(WithoutPassword("postgresql://game:s3cret@db.example:5432/cloud"),
+              "postgresql://game@db.example:5432/cloud");
+    EXPECT_EQ(WithoutPassword("postgresql://game@db.example:5432/cloud"),
+              "postgresql://game@db.example:5432/cloud");
     EXPECT_EQ(WithoutPassword("sqlite:/var/lib/cloud.db"), "sqlite:/var/lib/cloud.db");
     EXPECT_THROW(OpenSaveStore("mysql://game:s3cret@db/cloud"), std::invalid_argument);
     try {
@@ -150,6 +152,12 @@ TEST(CloudConfig, ServerUrls) {
         {"https://cloud.example.org/?x=1", "", ""},
         {"https://cloud.example.org:99999", "", ""},
         {"cloud.example.org", "", ""},
+        {"http://[::1]", "http://[::1]", ""},
+        {"http://cloud.example.org:", "", ""},
+        {"http://[zz]:1", "", ""},
+        {"http://[::1]x", "", ""},
+        {"https://cloud.example.org/a b", "", ""},
+        {"https://", "", ""},
     };
     for (const Case& c : cases) {
         std::string error;

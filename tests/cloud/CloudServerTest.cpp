@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 
 #include "CloudTestSupport.h"
@@ -76,9 +75,7 @@ class CloudServerTest : public ::testing::TestWithParam<std::string> {
 TEST_P(CloudServerTest, SignUpGivesAFreshIdentityAndKeepsOnlyTheTokenHash) {
     const Account a = SignUp();
     const Account b = SignUp();
-    EXPECT_TRUE(std::regex_match(
-        a.userId,
-        std::regex("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")));
+    EXPECT_TRUE(test::IsUuidV4(a.userId)) << a.userId;
     EXPECT_TRUE(LooksLikeToken(a.token));
     EXPECT_NE(a.userId, b.userId);
     EXPECT_NE(a.token, b.token);

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,22 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// "xxxxxxxx-xxxx-4xxx-[89ab]xxx-xxxxxxxxxxxx" in lower-case hex.
+inline bool IsUuidV4(const std::string& text) {
+    if (text.size() != 36) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash != (c == '-') || (!dash && !std::isxdigit(static_cast<unsigned char>(c))) ||
+            std::isupper(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return text[14] == '4' && std::string("89ab").find(text[19]) != std::string::npos;
+}
 
 // The connection URL of the PostgreSQL test database, or empty when none is configured.
 inline std::string PostgresUrl() {
