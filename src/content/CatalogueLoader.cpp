@@ -122,9 +122,10 @@ void RefuseDuplicateNames(const std::vector<Recipe>& recipes, const std::string&
     for (std::size_t i = 0; i < recipes.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (recipes[j].name == recipes[i].name) {
-                Where{file, static_cast<int>(i), "name"}.Fail(
-                    "duplicate name \"" + recipes[i].name + "\", first used by entry " +
-                    std::to_string(j));
+                Where(file, static_cast<int>(i))
+                    .Field("name")
+                    .Fail("duplicate name \"" + recipes[i].name + "\", first used by entry " +
+                          std::to_string(j));
             }
         }
     }
@@ -379,8 +380,10 @@ PictureRecipeList ParsePictures(std::string_view text, const std::string& file) 
 void CheckReferences(const Catalogues& c) {
     const auto refuse = [](std::string_view file, std::size_t entry, const std::string& field,
                            const std::string& what, const std::string& name) {
-        Where{std::string(file), static_cast<int>(entry), field}.Fail("unknown " + what + " \"" +
-                                                                      name + "\"");
+        const std::string fileName(file);
+        Where(fileName, static_cast<int>(entry))
+            .Field(field)
+            .Fail("unknown " + what + " \"" + name + "\"");
     };
     for (std::size_t i = 0; i < c.levelDataList.levels.size(); ++i) {
         const LevelData& level = c.levelDataList.levels[i];

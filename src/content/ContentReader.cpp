@@ -59,16 +59,19 @@ int HexDigit(char c) {
 
 }  // namespace
 
-Where Where::Field(std::string_view name) const {
-    return Where{file, entry, field.empty() ? std::string(name) : field + "." + std::string(name)};
-}
-
-Where Where::Index(std::size_t index) const {
-    return Where{file, entry, field + "[" + std::to_string(index) + "]"};
+std::string Where::Path() const {
+    if (parent_ == nullptr) {
+        return {};
+    }
+    std::string path = parent_->Path();
+    if (index_ != kNoIndex) {
+        return path + "[" + std::to_string(index_) + "]";
+    }
+    return path.empty() ? std::string(name_) : path + "." + std::string(name_);
 }
 
 void Where::Fail(const std::string& problem) const {
-    throw ContentError(file, entry, field, problem);
+    throw ContentError(*file_, entry_, Path(), problem);
 }
 
 std::string TypeName(const Json& value) {

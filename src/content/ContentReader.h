@@ -22,14 +22,32 @@ namespace dg::content {
 using Json = nlohmann::ordered_json;
 
 // Where a value sits: the file, the entry of the file's list and the path inside the entry.
-struct Where {
-    std::string file;
-    int entry = ContentError::kNoEntry;
-    std::string field;
+// The path is kept as links to the enclosing places and spelt out only when something fails,
+// so reading good content builds no strings.
+class Where {
+  public:
+    Where(const std::string& file, int entry) : file_(&file), entry_(entry) {}
 
-    Where Field(std::string_view name) const;
-    Where Index(std::size_t index) const;
+    Where Field(std::string_view name) const { return Where(*this, name, kNoIndex); }
+    Where Index(std::size_t index) const { return Where(*this, {}, index); }
+    std::string Path() const;
     [[noreturn]] void Fail(const std::string& problem) const;
+
+  private:
+    static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+
+    Where(const Where& parent, std::string_view name, std::size_t index)
+        : file_(parent.file_),
+          entry_(parent.entry_),
+          parent_(&parent),
+          name_(name),
+          index_(index) {}
+
+    const std::string* file_;
+    int entry_;
+    const Where* parent_ = nullptr;
+    std::string_view name_;
+    std::size_t index_ = kNoIndex;
 };
 
 // Inclusive bounds unless `minExclusive`; absent bounds do not limit.
@@ -141,7 +159,7 @@ template <class Record>
 std::vector<Record> ReadList(const Json& document, std::string_view listName,
                              const std::string& file,
                              const std::function<Record(const Json&, const Where&)>& readEntry) {
-    const Where top{file, ContentError::kNoEntry, ""};
+    const Where top(file, ContentError::kNoEntry);
     if (!document.is_object()) {
         top.Fail("expected an object holding \"" + std::string(listName) + "\", got " +
                  TypeName(document));
@@ -161,7 +179,7 @@ std::vector<Record> ReadList(const Json& document, std::string_view listName,
     std::vector<Record> records;
     records.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        records.push_back(readEntry(list[i], Where{file, static_cast<int>(i), ""}));
+        records.push_back(readEntry(list[i], Where(file, static_cast<int>(i))));
     }
     return records;
 }
