@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "frontend/FrameData.h"
+
+namespace dg::render {
+
+// Writes camera-facing quads into the frame's two sprite lists.
+class SpriteSink {
+  public:
+    SpriteSink(FrameData& frame) : frame_(frame) {}  // NOLINT: a view of the frame
+
+    void Glow(Vector3 center, float size, Color color) {
+        Quad(frame_.glowSprites, center, size, size, color, true);
+    }
+    void Shade(Vector3 center, float size, Color color) {
+        Quad(frame_.shadeSprites, center, size, size, color, true);
+    }
+    // A solid screen-aligned rectangle (health bars), `width` along the camera's right.
+    void SolidRect(Vector3 center, float width, float height, Color color) {
+        Quad(frame_.shadeSprites, center, width, height, color, false);
+    }
+    // A streak from `tail` to `head` that always shows its broad side to the camera.
+    void Streak(Vector3 tail, Vector3 head, float width, Color color);
+
+  private:
+    void Quad(std::vector<SpriteVertex>& out, Vector3 center, float width, float height, Color c,
+              bool round);
+
+    FrameData& frame_;
+};
+
+// The particle effects by kind, drawn from how far the effect has played; nothing is
+// simulated, so a paused game shows a frozen effect and a replay starts clean. `scale` is
+// the effect object's size (the rocket blast grows with its radius).
+void EmitEffect(std::string_view kind, float time, float duration, Vector3 origin, float scale,
+                uint32_t seed, SpriteSink& sink);
+// Glitter around a collected pick-up.
+void EmitSparkle(float time, Vector3 origin, uint32_t seed, SpriteSink& sink);
+// The gun's flash at its muzzle while the trigger is held.
+void EmitMuzzleFlash(float clock, Vector3 muzzle, Vector3 forward, SpriteSink& sink);
+
+}  // namespace dg::render

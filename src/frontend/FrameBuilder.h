@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "content/Catalogues.h"
+#include "frontend/FrameData.h"
+#include "frontend/ModelCache.h"
+#include "frontend/ProceduralAnimation.h"
+
+namespace dg {
+class World;
+}
+
+namespace dg::render {
+
+// Gathers one frame of the 3D scene from the world's render data: the main camera, the light,
+// fog and sky, every drawn model batched by model with its animation, particles, bullet
+// tracers, health bars over hurt dinosaurs and the full-screen tint.
+class FrameBuilder {
+  public:
+    explicit FrameBuilder(std::shared_ptr<const Catalogues> catalogues);
+
+    void Build(World& world, int width, int height, FrameData& out);
+
+    ModelCache& models() { return models_; }
+    const ProceduralAnimation& animation() const { return animation_; }
+
+  private:
+    void Environment(World& world, FrameData& out) const;
+    void Models(World& world, FrameData& out);
+    void Particles(World& world, FrameData& out) const;
+    void Tracers(World& world, FrameData& out);
+    void HealthBars(World& world, FrameData& out) const;
+
+    std::shared_ptr<const Catalogues> catalogues_;
+    ModelCache models_;
+    ProceduralAnimation animation_;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace dg::render

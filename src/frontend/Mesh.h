@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace dg::render {
+
+// Which procedural motion moves a vertex. The vertex shader swings legs about their hips,
+// sways tails, nods heads and spins barrels from per-instance phases, so one instanced draw
+// animates a whole herd.
+enum class AnimPart : uint8_t {
+    Static = 0,
+    LegFrontLeft = 1,
+    LegFrontRight = 2,
+    LegBackLeft = 3,
+    LegBackRight = 4,
+    Tail = 5,
+    Head = 6,
+    Spinner = 7,
+};
+
+// Flat-shaded, non-indexed: every triangle carries its own face normal, the low-poly look.
+struct Vertex {
+    float position[3];
+    float normal[3];
+    // rgb; alpha 255 means "multiply by the material colour", 0 a fixed colour (eyes, teeth,
+    // metal) that a red hit flash leaves alone.
+    uint8_t color[4];
+    float part;
+    float pivot[3];
+};
+
+struct MeshData {
+    std::vector<Vertex> vertices;
+    // Model-space bounds, for sanity checks and for placing effects.
+    Vector3 boundsMin;
+    Vector3 boundsMax;
+    bool empty() const { return vertices.empty(); }
+};
+
+// Puts models together from primitives.
+class MeshBuilder {
+  public:
+    struct Style {
+        Color color = Color::white();
+        bool tinted = true;
+        AnimPart part = AnimPart::Static;
+        Vector3 pivot;
+    };
+
+    // An axis-aligned box turned by `rotation` about its centre.
+    void Box(Vector3 center, Vector3 size, const Style& style,
+             Quaternion rotation = Quaternion::identity());
+    // A frustum along the local y axis from `base`; topRadius 0 makes a cone.
+    void Cylinder(Vector3 base, float radius, float topRadius, float height, int sides,
+                  const Style& style, Quaternion rotation = Quaternion::identity());
+    // A low-poly ellipsoid.
+    void Sphere(Vector3 center, Vector3 radii, int slices, int stacks, const Style& style,
+                Quaternion rotation = Quaternion::identity());
+    // A triangular prism: the triangle (a, b, c) in the x = 0 plane extruded by `width` along x.
+    void Prism(Vector3 center, Vector3 a, Vector3 b, Vector3 c, float width, const Style& style,
+               Quaternion rotation = Quaternion::identity());
+    // A grid of quads over the top face of a unit box, shaded by a little noise (ground).
+    void Grid(int cells, const Style& style, uint32_t seed);
+
+    void Triangle(Vector3 a, Vector3 b, Vector3 c, const Style& style);
+    void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, const Style& style);
+
+    // Copies everything added so far mirrored across x = 0 (left and right halves); parts
+    // swap sides so mirrored legs keep their own gait.
+    void MirrorX(size_t fromVertex);
+    size_t vertexCount() const { return mesh_.vertices.size(); }
+
+    MeshData Build();
+
+  private:
+    void Push(Vector3 p, Vector3 n, const Style& style, Color color);
+
+    MeshData mesh_;
+};
+
+}  // namespace dg::render

@@ -1,0 +1,305 @@
+#include "frontend/sdl/DesktopApp.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <map>
+#include <vector>
+
+#include "frontend/FrameBuilder.h"
+#include "frontend/GlRenderer.h"
+#include "frontend/InputMapper.h"
+#include "frontend/Viewport.h"
+#include "frontend/WidgetDrawer.h"
+#include "frontend/sdl/SdlEvents.h"
+#include "platform/engine/World.h"
+
+namespace dg {
+namespace {
+
+// SDL, the window, its GL context and ImGui, torn down in reverse on every way out.
+class Window {
+  public:
+    bool Open(const DesktopOptions& options, Log& log) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+            log.Error(std::string("Cannot start SDL: ") + SDL_GetError());
+            return false;
+        }
+        sdl_ = true;
+        SDL_InitSubSystem(SDL_INIT_SENSOR);  // gyroscopes are optional
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullScreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (!window_) {
+            log.Error(std::string("Cannot open the window: ") + SDL_GetError());
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            log.Error(std::string("Cannot create the OpenGL ES 3.0 context: ") + SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        // A scripted run takes every frame as fast as it can; play follows the display.
+        SDL_GL_SetSwapInterval(options.fixedStep > 0.0f ? 0 : 1);
+        IMGUI_CHECKVERSION();
+        imgui_ = ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+        return true;
+    }
+
+    bool StartImGui(Log& log) {
+        if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_)) {
+            log.Error("Cannot start the widget drawing");
+            return false;
+        }
+        sdlBackend_ = true;
+        if (!ImGui_ImplOpenGL3_Init("#version 300 es")) {
+            log.Error("Cannot start the widget renderer");
+            return false;
+        }
+        glBackend_ = true;
+        return true;
+    }
+
+    ~Window() {
+        if (glBackend_) {
+            ImGui_ImplOpenGL3_Shutdown();
+        }
+        if (sdlBackend_) {
+            ImGui_ImplSDL2_Shutdown();
+        }
+        if (imgui_) {
+            ImGui::DestroyContext(imgui_);
+        }
+        for (auto& [id, pad] : pads_) {
+            SDL_GameControllerClose(pad);
+        }
+        if (context_) {
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_) {
+            SDL_DestroyWindow(window_);
+        }
+        if (sdl_) {
+            SDL_Quit();
+        }
+    }
+
+    SDL_Window* window() const { return window_; }
+
+    Viewport CurrentViewport() const {
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return Viewport::For(w, h);
+    }
+    float PixelRatio() const {
+        int w = 0;
+        int points = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        SDL_GetWindowSize(window_, &points, &h);
+        return points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f;
+    }
+
+    // Opens a newly plugged gamepad, with its gyroscope when it has one.
+    bool AddPad(int deviceIndex) {
+        SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+        if (!pad) {
+            return false;
+        }
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        pads_[id] = pad;
+        if (SDL_GameControllerHasSensor(pad, SDL_SENSOR_GYRO)) {
+            SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_GYRO, SDL_TRUE);
+            return true;
+        }
+        return false;
+    }
+    void RemovePad(SDL_JoystickID id) {
+        if (const auto it = pads_.find(id); it != pads_.end()) {
+            SDL_GameControllerClose(it->second);
+            pads_.erase(it);
+        }
+    }
+
+  private:
+    bool sdl_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    ImGuiContext* imgui_ = nullptr;
+    bool sdlBackend_ = false;
+    bool glBackend_ = false;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+};
+
+bool WritePng(const std::string& path, int width, int height, Log& log) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows start at the bottom; PNG's at the top.
+    std::vector<unsigned char> flipped(pixels.size());
+    const size_t row = static_cast<size_t>(width * 4);
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(&pixels[static_cast<size_t>(height - 1 - y) * row], row,
+                    &flipped[static_cast<size_t>(y) * row]);
+    }
+    for (size_t i = 3; i < flipped.size(); i += 4) {
+        flipped[i] = 255;
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
+        log.Error("Cannot write the screenshot " + path);
+        return false;
+    }
+    log.Info("Screenshot written to " + path);
+    return true;
+}
+
+}  // namespace
+
+int RunDesktop(World& world, const DesktopOptions& options) {
+    int exitCode = 0;
+    {
+        Window window;
+        if (!window.Open(options, world.log)) {
+            world.Shutdown();
+            return 1;
+        }
+        WidgetDrawer widgets(options.catalogues);
+        std::string error;
+        if (!widgets.LoadFonts(error)) {
+            world.log.Warning("Widgets fall back to the built-in font: " + error);
+        }
+        if (!window.StartImGui(world.log)) {
+            world.Shutdown();
+            return 1;
+        }
+        render::GlRenderer renderer;
+        if (!renderer.Init(error)) {
+            world.log.Error("The renderer cannot start: " + error);
+            world.Shutdown();
+            return 1;
+        }
+        render::FrameBuilder builder(options.catalogues);
+        render::FrameData frame;
+        InputMapper mapper;
+        world.input.touchSupported = SDL_GetNumTouchDevices() > 0;
+        world.screen.fullScreen = options.fullScreen;
+
+        Uint64 last = SDL_GetPerformanceCounter();
+        bool quit = false;
+        bool focused = true;
+        for (int frameIndex = 0; !quit && (options.frames <= 0 || frameIndex < options.frames);
+             ++frameIndex) {
+            Viewport viewport = window.CurrentViewport();
+            mapper.SetViewport(viewport);
+            world.screen.width = viewport.screenWidth;
+            world.screen.height = viewport.screenHeight;
+
+            SDL_Event event;
+            const float ratio = window.PixelRatio();
+            while (SDL_PollEvent(&event)) {
+                ImGui_ImplSDL2_ProcessEvent(&event);
+                if (event.type == SDL_QUIT) {
+                    quit = true;
+                } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
+                    InputEvent connected;
+                    connected.type = InputEventType::PadConnected;
+                    connected.hasGyro = window.AddPad(event.cdevice.which);
+                    mapper.Handle(connected, world.screen);
+                } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+                    window.RemovePad(event.cdevice.which);
+                } else if (event.type == SDL_WINDOWEVENT) {
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        focused = true;
+                    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        focused = false;
+                    }
+                }
+                if (const std::optional<InputEvent> e = Translate(event, ratio)) {
+                    mapper.Handle(*e, world.screen);
+                }
+            }
+            if (mapper.ConsumeFullScreenToggle()) {
+                world.screen.fullScreen = !world.screen.fullScreen;
+            }
+            const bool isFull =
+                (SDL_GetWindowFlags(window.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            if (isFull != world.screen.fullScreen) {
+                SDL_SetWindowFullscreen(
+                    window.window(), world.screen.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            }
+
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const float measured =
+                static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+            last = now;
+            const float dt = options.fixedStep > 0.0f ? options.fixedStep : measured;
+
+            mapper.Apply(world.input, world.screen, dt);
+            if (options.beforeFrame) {
+                options.beforeFrame(world, frameIndex);
+            }
+            world.Step(dt);
+            if (world.screen.quitRequested) {
+                quit = true;
+            }
+            // The game may have locked the cursor for play or freed it for a screen.
+            const bool lock = world.screen.cursorLocked && focused;
+            SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+            SDL_ShowCursor(world.screen.cursorVisible && !lock ? SDL_ENABLE : SDL_DISABLE);
+
+            viewport = window.CurrentViewport();
+            builder.Build(world, viewport.pixelWidth, viewport.pixelHeight, frame);
+            renderer.Render(frame, builder.models());
+
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplSDL2_NewFrame();
+            ImGui::NewFrame();
+            widgets.Draw(world, viewport, mapper.pointer());
+            ImGui::Render();
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            mapper.EndFrame();
+
+            const bool lastFrame = options.frames > 0 && frameIndex + 1 == options.frames;
+            if (!options.screenshotPath.empty() && (lastFrame || quit)) {
+                if (!WritePng(options.screenshotPath, viewport.pixelWidth, viewport.pixelHeight,
+                              world.log)) {
+                    exitCode = 1;
+                }
+            }
+            SDL_GL_SwapWindow(window.window());
+        }
+        world.Shutdown();
+    }
+    return exitCode;
+}
+
+int RunScreenshot(World& world, const ScreenshotOptions& options) {
+    DesktopOptions desktop;
+    desktop.title = "Dinoguard (screenshot)";
+    desktop.width = options.width;
+    desktop.height = options.height;
+    desktop.catalogues = options.catalogues;
+    desktop.frames = std::max(1, options.frames);
+    desktop.fixedStep = 1.0f / 60.0f;
+    desktop.beforeFrame = options.beforeFrame;
+    desktop.screenshotPath = options.path;
+    return RunDesktop(world, desktop);
+}
+
+}  // namespace dg

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/Catalogues.h"
+
+namespace dg {
+
+class World;
+
+struct DesktopOptions {
+    std::string title = "Dinoguard";
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+    // The recipes of models, skies and pictures; without them only the fixed models show.
+    std::shared_ptr<const Catalogues> catalogues;
+    // 0 runs until the player quits; otherwise the run ends after this many frames.
+    int frames = 0;
+    // Above 0 the world steps by this much every frame instead of the measured time, so a
+    // scripted run sees the same frames on every machine.
+    float fixedStep = 0.0f;
+    // Called before every World::Step with the frame's number (bots, scripted checks).
+    std::function<void(World&, int)> beforeFrame;
+    // When set, the last frame is written there as a PNG.
+    std::string screenshotPath;
+};
+
+// Opens the window and runs the world in it until the player quits (or the frame count is
+// reached): SDL events through the input mapper into the world's Input, World::Step with
+// the measured frame time, the 3D scene, then the widgets. Returns the process exit code;
+// shuts the world down on the way out.
+int RunDesktop(World& world, const DesktopOptions& options);
+
+struct ScreenshotOptions {
+    std::string path;
+    int frames = 60;
+    int width = 1280;
+    int height = 720;
+    std::shared_ptr<const Catalogues> catalogues;
+    std::function<void(World&, int)> beforeFrame;
+};
+
+// Renders `frames` frames at a fixed 1/60 s and writes the last one as a PNG.
+int RunScreenshot(World& world, const ScreenshotOptions& options);
+
+}  // namespace dg
