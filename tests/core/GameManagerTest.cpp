@@ -212,12 +212,12 @@ TEST(GameManager, InterstitialOnEveryFifthLevelPlayedOnly) {
 
 TEST(GameManager, ClosedInterstitialPaysAmmoAndGoldThenPausesNextFrame) {
     SpineScene s;
-    s.hub().OnInterstitialAdWatchCompleted.Raise();
-    s.Frame();
+    s.Frame();  // the interface asked for the first ads before its first frame
     for (int i = 0; i < 5; ++i) {
         s.gm->StartLevel(1);
     }
     s.hub().OnLevelFail.Raise();
+    s.world.time.timeScale = 1.0f;  // the lost screen's own pause is not the ad's
     ASSERT_EQ(s.sdk->interstitials.size(), 1u);
     EXPECT_EQ(s.sdk->interstitials[0]->shownCount, 1);
     EXPECT_EQ(s.gm->gameData.gold, 0);  // nothing until the player closes it
@@ -275,6 +275,7 @@ TEST(GameManager, RewardedAdThatIsNotReadyGrantsNothing) {
     s.gm->StartLevel(5);
     s.gm->StartLevel(5);
     s.hub().OnLevelComplete.Raise();
+    s.world.time.timeScale = 1.0f;  // the end screen's own pause is not the ad's
     s.Frame();
     s.Frame();
     EXPECT_TRUE(s.log->Contains(LogLevel::Error, "Rewarded ad is not ready."));
@@ -307,6 +308,7 @@ TEST(GameManager, LevelClockRunsOnlyWhileStartedAndUnpaused) {
         EXPECT_EQ(s.gm->GetLevelTimeFormatted(), text) << seconds;
     }
     s.gm->StartLevel(1);
+    s.world.time.timeScale = 1.0f;  // the player continues past the level-start story
     EXPECT_EQ(s.gm->levelTimeSeconds(), 0.0f);
     for (int i = 0; i < 10; ++i) {
         s.world.Step(0.1f);
