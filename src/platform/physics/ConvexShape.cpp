@@ -1,5 +1,6 @@
 #include "platform/physics/ConvexShape.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dg {
@@ -156,33 +157,34 @@ struct Simplex {
         return p3;
     }
 
-    // Returns false when the origin lies inside the tetrahedron.
+    // Returns false when the origin lies inside the tetrahedron. d is the newest vertex, found
+    // beyond face abc, so only the three faces through d can have the origin outside them.
     static bool Tetrahedron(V a, V b, V c, V d, V& nearest, Simplex& keep) {
-        const V n = V::Cross(b - a, c - a);
-        const float volume = Dot(d - a, n);
+        const float volume = Dot(d - a, V::Cross(b - a, c - a));
         const float scale = Dot(b - a, b - a) + Dot(c - a, c - a) + Dot(d - a, d - a);
         const bool flat = std::fabs(volume) <= 1e-7f * scale * std::sqrt(scale);
-        // Each face, with the vertex opposite it.
-        const std::array<std::array<V, 4>, 4> faces{
-            {{a, b, c, d}, {a, c, d, b}, {a, d, b, c}, {b, d, c, a}}};
         bool outside = false;
         float best = 0.0f;
-        for (const auto& f : faces) {
-            const V fn = V::Cross(f[1] - f[0], f[2] - f[0]);
-            const float sideOrigin = -Dot(f[0], fn);
-            const float sideOpposite = Dot(f[3] - f[0], fn);
-            if (!flat && sideOrigin * sideOpposite > 0.0f) {
-                continue;  // the origin is on the inner side of this face
+        auto face = [&](V p, V q, V r, V opposite) {
+            const V n = V::Cross(q - p, r - p);
+            if (!flat && Dot(p, n) * Dot(opposite - p, n) < 0.0f) {
+                return;  // -p·n and (opposite - p)·n agree: the origin is inside this face
             }
             Simplex s;
-            const V q = Triangle(f[0], f[1], f[2], &s);
-            const float dist = Dot(q, q);
+            const V x = Triangle(p, q, r, &s);
+            const float dist = Dot(x, x);
             if (!outside || dist < best) {
                 outside = true;
                 best = dist;
-                nearest = q;
+                nearest = x;
                 keep = s;
             }
+        };
+        face(a, b, d, c);
+        face(b, c, d, a);
+        face(c, a, d, b);
+        if (flat) {
+            face(a, b, c, d);
         }
         return outside;
     }
@@ -237,6 +239,242 @@ bool OriginWithin(const Difference& z) {
     return Dot(v, v) <= r2 * 1.0001f;
 }
 
+// --- closed forms for the common pairs --------------------------------------------------
+// Each decides whether the origin lies within reach of centre + generators, like the search.
+
+// Squared distance between segments p1-q1 and p2-q2 (Ericson, Real-Time Collision Detection).
+float SegmentSegmentDistance2(V p1, V q1, V p2, V q2) {
+    const V d1 = q1 - p1;
+    const V d2 = q2 - p2;
+    const V r = p1 - p2;
+    const float a = Dot(d1, d1);
+    const float e = Dot(d2, d2);
+    const float f = Dot(d2, r);
+    constexpr float kTiny = 1e-12f;
+    float s = 0.0f;
+    float t = 0.0f;
+    if (a <= kTiny && e <= kTiny) {
+        return Dot(r, r);
+    }
+    if (a <= kTiny) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = Dot(d1, r);
+        if (e <= kTiny) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = Dot(d1, d2);
+            const float denom = a * e - b * b;
+            s = denom > 0.0f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0.0f) {
+                t = 0.0f;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1.0f) {
+                t = 1.0f;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    const V gap = (p1 + d1 * s) - (p2 + d2 * t);
+    return Dot(gap, gap);
+}
+
+// c + s·g1 + t·g2 reaches the origin when segment c ± g1 meets segment ±g2.
+bool SegmentsWithin(V c, V g1, V g2, float reach) {
+    return SegmentSegmentDistance2(c - g1, c + g1, -g2, g2) <= reach * reach;
+}
+
+// A box's unit axes and half extents.
+struct Frame {
+    const std::array<V, 3>& axis;
+    const std::array<float, 3>& extent;
+};
+
+bool IsBox(const ConvexShape& s) {
+    // Boxes built from vectors of zero length have no usable axis there.
+    return s.generatorCount == 3 && Dot(s.axes[0], s.axes[0]) > 0.5f &&
+           Dot(s.axes[1], s.axes[1]) > 0.5f && Dot(s.axes[2], s.axes[2]) > 0.5f;
+}
+
+// Whether segment p ± d comes within reach of the box centred at the origin.
+bool SegmentNearBox(V p, V d, const Frame& box, float reach) {
+    float pl[3], dl[3];
+    for (int k = 0; k < 3; ++k) {
+        pl[k] = Dot(p, box.axis[static_cast<size_t>(k)]);
+        dl[k] = Dot(d, box.axis[static_cast<size_t>(k)]);
+    }
+    // Squared distance to the box is convex in t and quadratic between the points where the
+    // segment crosses a face plane: minimise it piece by piece.
+    float t[8];
+    int n = 0;
+    t[n++] = -1.0f;
+    t[n++] = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        if (dl[k] != 0.0f) {
+            const float e = box.extent[static_cast<size_t>(k)];
+            for (const float bound : {e, -e}) {
+                const float x = (bound - pl[k]) / dl[k];
+                if (x > -1.0f && x < 1.0f) {
+                    t[n++] = x;
+                }
+            }
+        }
+    }
+    for (int i = 1; i < n; ++i) {  // at most eight: insertion sort
+        for (int j = i; j > 0 && t[j] < t[j - 1]; --j) {
+            std::swap(t[j], t[j - 1]);
+        }
+    }
+    const float r2 = reach * reach;
+    for (int i = 0; i + 1 < n; ++i) {
+        const float t0 = t[i];
+        const float t1 = t[i + 1];
+        const float mid = 0.5f * (t0 + t1);
+        float num = 0.0f;
+        float den = 0.0f;
+        float off[3];
+        bool active[3];
+        for (int k = 0; k < 3; ++k) {
+            const float e = box.extent[static_cast<size_t>(k)];
+            const float x = pl[k] + mid * dl[k];
+            active[k] = x > e || x < -e;
+            off[k] = x > e ? pl[k] - e : pl[k] + e;
+            if (active[k]) {
+                num += off[k] * dl[k];
+                den += dl[k] * dl[k];
+            }
+        }
+        const float best = den > 0.0f ? std::clamp(-num / den, t0, t1) : mid;
+        float dist2 = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            if (active[k]) {
+                const float q = off[k] + best * dl[k];
+                dist2 += q * q;
+            }
+        }
+        if (dist2 <= r2) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Separating axes between two boxes that move against each other by ±h (zero when still):
+// the faces and edge pairs of both, and each edge swept along h. Exact for boxes.
+bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
+    constexpr float kParallel = 1e-6f;
+    float r[3][3], ar[3][3], t[3], ha[3];
+    for (size_t i = 0; i < 3; ++i) {
+        for (size_t j = 0; j < 3; ++j) {
+            r[i][j] = Dot(a.axis[i], b.axis[j]);
+            ar[i][j] = std::fabs(r[i][j]) + kParallel;
+        }
+        t[i] = Dot(c, a.axis[i]);
+        ha[i] = Dot(h, a.axis[i]);
+    }
+    const auto& ea = a.extent;
+    const auto& eb = b.extent;
+    for (size_t i = 0; i < 3; ++i) {
+        if (std::fabs(t[i]) >
+            ea[i] + eb[0] * ar[i][0] + eb[1] * ar[i][1] + eb[2] * ar[i][2] + std::fabs(ha[i])) {
+            return false;
+        }
+    }
+    for (size_t j = 0; j < 3; ++j) {
+        const float tb = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        const float hb = ha[0] * r[0][j] + ha[1] * r[1][j] + ha[2] * r[2][j];
+        if (std::fabs(tb) >
+            eb[j] + ea[0] * ar[0][j] + ea[1] * ar[1][j] + ea[2] * ar[2][j] + std::fabs(hb)) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        const size_t i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (size_t j = 0; j < 3; ++j) {
+            const size_t j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float dist = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            const float reach = ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j] + eb[j1] * ar[i][j2] +
+                                eb[j2] * ar[i][j1] +
+                                std::fabs(ha[i2] * r[i1][j] - ha[i1] * r[i2][j]);
+            if (dist > reach) {
+                return false;
+            }
+        }
+    }
+    if (Dot(h, h) == 0.0f) {
+        return true;
+    }
+    const V all[6] = {a.axis[0], a.axis[1], a.axis[2], b.axis[0], b.axis[1], b.axis[2]};
+    for (const V edge : all) {
+        const V l = V::Cross(h, edge);
+        const float ll = Dot(l, l);
+        if (ll <= kParallel * kParallel * Dot(h, h)) {
+            continue;  // the sweep runs along this edge: no new face
+        }
+        float reach = kParallel * std::sqrt(ll);
+        for (size_t k = 0; k < 3; ++k) {
+            reach += ea[k] * std::fabs(Dot(a.axis[k], l)) + eb[k] * std::fabs(Dot(b.axis[k], l));
+        }
+        if (std::fabs(Dot(c, l)) > reach) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A sweep along one of the shape's own edges (a bullet flying lengthwise) only lengthens it.
+bool MergeSweep(ConvexShape& s, V h) {
+    const float hh = Dot(h, h);
+    for (size_t i = 0; i < static_cast<size_t>(s.generatorCount); ++i) {
+        const V cross = V::Cross(s.axes[i], h);
+        if (Dot(cross, cross) <= 1e-10f * hh) {
+            s.extents[i] += std::fabs(Dot(s.axes[i], h));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pairs that have a closed form; false when this one has none. Boxes are the shapes with
+// three generators; every other generator, and the sweep, is a segment.
+bool ClosedForm(V c, const ConvexShape& a, const ConvexShape& b, V h, float reach, bool& result) {
+    const bool boxA = IsBox(a);
+    const bool boxB = IsBox(b);
+    if ((a.generatorCount == 3 && !boxA) || (b.generatorCount == 3 && !boxB)) {
+        return false;
+    }
+    std::array<V, 3> segments{};
+    size_t count = 0;
+    for (const ConvexShape* s : {&a, &b}) {
+        if (s->generatorCount != 3) {
+            for (int i = 0; i < s->generatorCount; ++i) {
+                segments[count++] = s->Generator(i);
+            }
+        }
+    }
+    if (Dot(h, h) > 0.0f) {
+        segments[count++] = h;
+    }
+    if (!boxA && !boxB && count <= 2) {
+        result = SegmentsWithin(c, segments[0], segments[1], reach);
+        return true;
+    }
+    if (boxA && !boxB && count <= 1) {
+        result = SegmentNearBox(-c, segments[0], {a.axes, a.extents}, reach);
+        return true;
+    }
+    if (boxB && !boxA && count <= 1) {
+        result = SegmentNearBox(c, segments[0], {b.axes, b.extents}, reach);
+        return true;
+    }
+    if (boxA && boxB && count <= 1 && reach == 0.0f) {
+        result = BoxesOverlap(c, {a.axes, a.extents}, {b.axes, b.extents}, segments[0]);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ConvexShape ConvexShape::Sphere(Vector3 c, float r) {
@@ -248,8 +486,10 @@ ConvexShape ConvexShape::Sphere(Vector3 c, float r) {
 
 ConvexShape ConvexShape::Capsule(Vector3 c, Vector3 halfAxis, float r) {
     ConvexShape s = Sphere(c, r);
-    if (halfAxis.sqrMagnitude() > 0.0f) {
-        s.generators[0] = halfAxis;
+    const float length = halfAxis.magnitude();
+    if (length > 0.0f) {
+        s.axes[0] = halfAxis / length;
+        s.extents[0] = length;
         s.generatorCount = 1;
     }
     return s;
@@ -258,15 +498,29 @@ ConvexShape ConvexShape::Capsule(Vector3 c, Vector3 halfAxis, float r) {
 ConvexShape ConvexShape::Box(Vector3 c, Vector3 halfX, Vector3 halfY, Vector3 halfZ) {
     ConvexShape s;
     s.center = c;
-    s.generators = {halfX, halfY, halfZ};
     s.generatorCount = 3;
+    const std::array<V, 3> half{halfX, halfY, halfZ};
+    for (size_t i = 0; i < 3; ++i) {
+        const float length = half[i].magnitude();
+        s.axes[i] = length > 0.0f ? half[i] / length : V{};
+        s.extents[i] = length;
+    }
+    return s;
+}
+
+ConvexShape ConvexShape::Box(Vector3 c, const Quaternion& rotation, Vector3 halfExtents) {
+    ConvexShape s;
+    s.center = c;
+    s.generatorCount = 3;
+    s.axes = {rotation * V::right(), rotation * V::up(), rotation * V::forward()};
+    s.extents = {halfExtents.x, halfExtents.y, halfExtents.z};
     return s;
 }
 
 Aabb ConvexShape::Bounds() const {
     V half{radius, radius, radius};
     for (int i = 0; i < generatorCount; ++i) {
-        half += Abs(generators[static_cast<size_t>(i)]);
+        half += Abs(Generator(i));
     }
     return {center - half, center + half};
 }
@@ -274,26 +528,39 @@ Aabb ConvexShape::Bounds() const {
 Aabb ConvexShape::SweptBounds(Vector3 sweep) const {
     Aabb b = Bounds();
     const Aabb from{b.min - sweep, b.max - sweep};
-    return {{std::fmin(b.min.x, from.min.x), std::fmin(b.min.y, from.min.y),
-             std::fmin(b.min.z, from.min.z)},
-            {std::fmax(b.max.x, from.max.x), std::fmax(b.max.y, from.max.y),
-             std::fmax(b.max.z, from.max.z)}};
+    return {{std::min(b.min.x, from.min.x), std::min(b.min.y, from.min.y),
+             std::min(b.min.z, from.min.z)},
+            {std::max(b.max.x, from.max.x), std::max(b.max.y, from.max.y),
+             std::max(b.max.z, from.max.z)}};
 }
 
 bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA, Vector3 sweepB) {
     // Over the step a runs from a - sweepA to a; relative to b that is a straight segment, so
     // the swept difference is the difference at the end, stretched back along half the path.
-    const V half = (sweepA - sweepB) * 0.5f;
+    V h = (sweepA - sweepB) * 0.5f;
+    const V c = a.center - b.center - h;
+    const float reach = a.radius + b.radius;
+    ConvexShape sa = a;
+    ConvexShape sb = b;
+    // Two boxes take the sweep as it is; otherwise it may fold into an edge.
+    const bool twoBoxes = a.generatorCount == 3 && b.generatorCount == 3;
+    if (!twoBoxes && Dot(h, h) > 0.0f && (MergeSweep(sa, h) || MergeSweep(sb, h))) {
+        h = V{};
+    }
+    bool result = false;
+    if (ClosedForm(c, sa, sb, h, reach, result)) {
+        return result;
+    }
     Difference z;
-    z.center = a.center - b.center - half;
-    z.radius = a.radius + b.radius;
-    for (int i = 0; i < a.generatorCount; ++i) {
-        z.Add(a.generators[static_cast<size_t>(i)]);
+    z.center = c;
+    z.radius = reach;
+    for (int i = 0; i < sa.generatorCount; ++i) {
+        z.Add(sa.Generator(i));
     }
-    for (int i = 0; i < b.generatorCount; ++i) {
-        z.Add(b.generators[static_cast<size_t>(i)]);
+    for (int i = 0; i < sb.generatorCount; ++i) {
+        z.Add(sb.Generator(i));
     }
-    z.Add(half);
+    z.Add(h);
     return OriginWithin(z);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace dg {
@@ -26,22 +27,30 @@ struct Aabb {
 };
 
 // Every collision volume the engine knows is a box, segment or point, grown by a radius: a
-// centre plus a few half-length edge vectors ("generators"), plus a radius. Sweeping one along
-// a straight path adds one more generator, and the difference of two such shapes is again one,
-// so a single overlap test covers every pair, moving or not.
+// centre plus a few half-length edges ("generators", each a unit axis and a half length),
+// plus a radius. Sweeping one along a straight path adds one more generator, and the
+// difference of two such shapes is again one, so one overlap test covers every pair, moving
+// or not. A shape with three generators is a box: its axes are perpendicular.
 struct ConvexShape {
     static constexpr int kMaxGenerators = 3;
 
     Vector3 center;
-    std::array<Vector3, kMaxGenerators> generators{};
+    std::array<Vector3, kMaxGenerators> axes{};
+    std::array<float, kMaxGenerators> extents{};
     int generatorCount = 0;
     float radius = 0.0f;
+
+    Vector3 Generator(int i) const {
+        return axes[static_cast<size_t>(i)] * extents[static_cast<size_t>(i)];
+    }
 
     static ConvexShape Sphere(Vector3 center, float radius);
     // halfAxis runs from the middle to one end of the inner segment.
     static ConvexShape Capsule(Vector3 center, Vector3 halfAxis, float radius);
-    // Each axis is a half-extent vector: unit axis times half the size.
+    // Perpendicular half-extent vectors: unit axis times half the size.
     static ConvexShape Box(Vector3 center, Vector3 halfX, Vector3 halfY, Vector3 halfZ);
+    // A box turned by rotation, with half extents along its own x, y and z.
+    static ConvexShape Box(Vector3 center, const Quaternion& rotation, Vector3 halfExtents);
 
     Aabb Bounds() const;
     // Bounds of the shape while it moves by sweep to its present place.

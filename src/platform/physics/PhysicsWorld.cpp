@@ -2,7 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,16 +14,16 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConvexShape.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SpatialGrid.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace dg {
 
 namespace {
 
-// Room left around a volume in the broadphase, so that slow movers do not touch the tree
-// every step, and how many steps ahead a mover's box reaches along its path.
-constexpr float kBroadphaseMargin = 0.1f;
-constexpr float kLookAheadSteps = 2.0f;
+// Room left around a collider without a body in its tree, so that one moved by hand now and
+// then does not rebuild its branch every time.
+constexpr float kTreeMargin = 0.2f;
 
 struct Pose {
     Vector3 position;
@@ -38,7 +38,11 @@ Pose Compose(const Pose& parent, const Transform& local) {
 }
 
 Pose WorldPose(const GameObject& object) {
-    return Compose(object.parent() ? WorldPose(*object.parent()) : Pose{}, object.transform);
+    const Transform& t = object.transform;
+    if (!object.parent()) {
+        return {t.localPosition, t.localRotation, t.localScale};
+    }
+    return Compose(WorldPose(*object.parent()), t);
 }
 
 // Pose of object in the frame of ancestor (its position and rotation; ancestor's scale kept).
@@ -108,9 +112,7 @@ ConvexShape Place(const Volume& v, Vector3 position, Quaternion rotation) {
     const Vector3 c = position + rotation * v.offset;
     switch (v.kind) {
         case ColliderKind::Box:
-            return ConvexShape::Box(c, rotation * Vector3{v.halfExtents.x, 0, 0},
-                                    rotation * Vector3{0, v.halfExtents.y, 0},
-                                    rotation * Vector3{0, 0, v.halfExtents.z});
+            return ConvexShape::Box(c, rotation, v.halfExtents);
         case ColliderKind::Sphere:
             return ConvexShape::Sphere(c, v.radius);
         case ColliderKind::Capsule:
@@ -162,35 +164,33 @@ float EffectiveMass(float mass) {
     return mass >= Rigidbody::kMinimumMass ? mass : Rigidbody::kMinimumMass;
 }
 
-Aabb Union(const Aabb& a, const Aabb& b) {
-    return {
-        {std::fmin(a.min.x, b.min.x), std::fmin(a.min.y, b.min.y), std::fmin(a.min.z, b.min.z)},
-        {std::fmax(a.max.x, b.max.x), std::fmax(a.max.y, b.max.y), std::fmax(a.max.z, b.max.z)}};
-}
-
-void* SlotToUser(int32_t slot) {
+void* SlotToLeaf(int32_t slot) {
     return reinterpret_cast<void*>(static_cast<intptr_t>(slot));
 }
-int32_t UserToSlot(const btBroadphaseProxy* proxy) {
-    return static_cast<int32_t>(reinterpret_cast<intptr_t>(proxy->m_clientObject));
+int32_t LeafToSlot(const btDbvtNode* leaf) {
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(leaf->data));
+}
+
+btDbvtVolume ToVolume(const Aabb& box) {
+    return btDbvtVolume::FromMM(ToBt(box.min), ToBt(box.max));
 }
 
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    struct ColliderEntry {
+    // What the pair test reads comes first, within the first two cache lines.
+    struct alignas(64) ColliderEntry {
         Collider* collider = nullptr;  // null while the slot is free
-        uint32_t generation = 0;
         uint64_t order = 0;
         int32_t body = -1;
         bool trigger = false;
         bool dynamic = false;
         ConvexShape shape;
-        Vector3 startCenter;
         Vector3 sweep;
         Aabb bounds;
+        Vector3 startCenter;
         Aabb fat;
-        btBroadphaseProxy* proxy = nullptr;
+        btDbvtNode* leaf = nullptr;  // colliders without a body only
 
         // Its solid counterpart in the Bullet world, as last built.
         std::unique_ptr<btCollisionShape> solidShape;
@@ -203,7 +203,6 @@ struct PhysicsWorld::Impl {
 
     struct BodyEntry {
         Rigidbody* body = nullptr;
-        uint32_t generation = 0;
         std::vector<int32_t> colliders;
         Pose pose;
         bool solidDirty = true;
@@ -217,52 +216,50 @@ struct PhysicsWorld::Impl {
         Quaternion writtenRotation;
     };
 
+    // A pair touching in this step, named by the two registrations (enable order numbers, so
+    // a collider enabled again is a new party) and found by slot.
+    struct Touch {
+        uint64_t low;
+        uint64_t high;
+        int32_t lowSlot;
+        int32_t highSlot;
+        bool operator<(const Touch& o) const {
+            return std::tie(low, high) < std::tie(o.low, o.high);
+        }
+        bool operator==(const Touch& o) const { return low == o.low && high == o.high; }
+    };
+
+    struct PairData {
+        ConvexShape shape;
+        Vector3 sweep;  // zero unless on a dynamic body
+        Aabb bounds;
+        uint64_t order;
+        int32_t body;
+        int32_t slot;
+        bool trigger;
+    };
+
     struct Contact {
         int32_t first;
-        uint32_t firstGeneration;
+        uint64_t firstOrder;
         uint64_t firstKey;
         int32_t second;
-        uint32_t secondGeneration;
+        uint64_t secondOrder;
         uint64_t secondKey;
-    };
-
-    struct PairFilter final : btOverlapFilterCallback {
-        explicit PairFilter(const Impl& owner) : impl(owner) {}
-        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-            const ColliderEntry& x = impl.colliders[static_cast<size_t>(UserToSlot(a))];
-            const ColliderEntry& y = impl.colliders[static_cast<size_t>(UserToSlot(b))];
-            return (x.trigger || y.trigger) && (x.body >= 0 || y.body >= 0) && x.body != y.body;
-        }
-        const Impl& impl;
-    };
-
-    struct CandidateCollector final : btBroadphaseAabbCallback {
-        explicit CandidateCollector(std::vector<int32_t>& out) : slots(out) {}
-        bool process(const btBroadphaseProxy* proxy) override {
-            slots.push_back(UserToSlot(proxy));
-            return true;
-        }
-        std::vector<int32_t>& slots;
     };
 
     explicit Impl(World& w)
         : world(w),
           dispatcher(&configuration),
-          solidWorld(&dispatcher, &solidBroadphase, &solver, &configuration),
-          filter(*this) {
+          solidWorld(&dispatcher, &solidBroadphase, &solver, &configuration) {
         solidWorld.setGravity(ToBt(gravity));
         // Bullet would otherwise refresh the bounds of every static object every step.
         solidWorld.setForceUpdateAllAabbs(false);
-        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     }
 
     ~Impl() {
         for (ColliderEntry& e : colliders) {
             TearDownSolid(e);
-            if (e.proxy) {
-                broadphase.destroyProxy(e.proxy, nullptr);
-                e.proxy = nullptr;
-            }
         }
         for (BodyEntry& b : bodies) {
             if (b.inSolidWorld) {
@@ -311,7 +308,7 @@ struct PhysicsWorld::Impl {
         MeasureNow(e);
         e.sweep = Vector3::zero();
         e.bounds = e.shape.Bounds();
-        InsertProxy(slot);
+        InsertLeaf(slot);
     }
 
     void RemoveCollider(Collider& c) {
@@ -322,12 +319,8 @@ struct PhysicsWorld::Impl {
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
         TearDownSolid(e);
         SetBody(slot, -1);
-        if (e.proxy) {
-            broadphase.destroyProxy(e.proxy, nullptr);
-            e.proxy = nullptr;
-        }
+        RemoveLeaf(e);
         e.collider = nullptr;
-        ++e.generation;
         c.slot_ = -1;
         c.body_ = nullptr;
         --liveColliders;
@@ -379,7 +372,6 @@ struct PhysicsWorld::Impl {
         b.compound.reset();
         b.colliders.clear();
         b.body = nullptr;
-        ++b.generation;
         freeBodies.push_back(slot);
     }
 
@@ -394,9 +386,10 @@ struct PhysicsWorld::Impl {
         }
         TearDownSolid(e);
         SetBody(c.slot_, body);
-        // Whether it pairs with others has changed; let the broadphase decide afresh.
-        RemoveProxy(e);
-        InsertProxy(c.slot_);
+        if ((e.leaf == nullptr) != (body >= 0)) {
+            RemoveLeaf(e);
+            InsertLeaf(c.slot_);
+        }
     }
 
     void SetBody(int32_t slot, int32_t body) {
@@ -412,24 +405,24 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void InsertProxy(int32_t slot) {
+    // Colliders on bodies go into a grid rebuilt every step (nearly all of them move); the
+    // rest, which rarely move, into a tree. Two colliders without a body never pair, so the
+    // tree is only ever searched for the colliders of the grid.
+    void InsertLeaf(int32_t slot) {
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-        e.fat = Fatten(e.bounds, e.sweep);
-        e.proxy = broadphase.createProxy(ToBt(e.fat.min), ToBt(e.fat.max), BOX_SHAPE_PROXYTYPE,
-                                         SlotToUser(slot), btBroadphaseProxy::DefaultFilter,
-                                         btBroadphaseProxy::AllFilter, nullptr);
-    }
-
-    void RemoveProxy(ColliderEntry& e) {
-        if (e.proxy) {
-            broadphase.destroyProxy(e.proxy, nullptr);
-            e.proxy = nullptr;
+        if (e.body >= 0) {
+            recentMovers.push_back(slot);  // the grid learns of it at the next step
+            return;
         }
+        e.fat = e.bounds.Expanded(kTreeMargin);
+        e.leaf = staticTree.insert(ToVolume(e.fat), SlotToLeaf(slot));
     }
 
-    static Aabb Fatten(const Aabb& tight, Vector3 sweep) {
-        const Aabb ahead{tight.min + sweep * kLookAheadSteps, tight.max + sweep * kLookAheadSteps};
-        return Union(tight, ahead).Expanded(kBroadphaseMargin);
+    void RemoveLeaf(ColliderEntry& e) {
+        if (e.leaf) {
+            staticTree.remove(e.leaf);
+            e.leaf = nullptr;
+        }
     }
 
     // --- per-step synchronisation -------------------------------------------------------
@@ -441,9 +434,10 @@ struct PhysicsWorld::Impl {
 
     void UpdateBroadphase(ColliderEntry& e) {
         e.bounds = e.dynamic ? e.shape.SweptBounds(e.sweep) : e.shape.Bounds();
-        if (!e.fat.Contains(e.bounds)) {
-            e.fat = Fatten(e.bounds, e.sweep);
-            broadphase.setAabb(e.proxy, ToBt(e.fat.min), ToBt(e.fat.max), nullptr);
+        if (e.leaf && !e.fat.Contains(e.bounds)) {
+            e.fat = e.bounds.Expanded(kTreeMargin);
+            btDbvtVolume volume = ToVolume(e.fat);
+            staticTree.update(e.leaf, volume);
         }
     }
 
@@ -467,13 +461,8 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             Collider& c = *e.collider;
-            const int32_t slot = static_cast<int32_t>(i);
             e.dynamic = IsDynamic(e.body);
-            if (e.trigger != c.isTrigger) {
-                e.trigger = c.isTrigger;
-                RemoveProxy(e);
-                InsertProxy(slot);
-            }
+            e.trigger = c.isTrigger;
             const Pose pose = WorldPose(c.gameObject());
             const Volume volume = Measure(c, pose.scale);
             e.shape = Place(volume, pose.position, pose.rotation);
@@ -669,40 +658,82 @@ struct PhysicsWorld::Impl {
         return (rank << 62) | e.order;
     }
 
-    void FindContacts() {
-        contacts.clear();
-        btBroadphasePairArray& pairs =
-            broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-        for (int i = 0; i < pairs.size(); ++i) {
-            btBroadphasePair& pair = pairs[i];
-            const int32_t a = UserToSlot(pair.m_pProxy0);
-            const int32_t b = UserToSlot(pair.m_pProxy1);
-            const ColliderEntry& ea = colliders[static_cast<size_t>(a)];
-            const ColliderEntry& eb = colliders[static_cast<size_t>(b)];
-            const bool touching =
-                ea.bounds.Overlaps(eb.bounds) &&
-                ConvexOverlap(ea.shape, eb.shape, ea.dynamic ? ea.sweep : Vector3::zero(),
-                              eb.dynamic ? eb.sweep : Vector3::zero());
-            // The pair's spare word remembers whether it touched in the previous step.
-            if (touching && pair.m_internalTmpValue == 0) {
-                Contact c{a, ea.generation, DeliveryKey(ea), b, eb.generation, DeliveryKey(eb)};
-                if (c.secondKey < c.firstKey) {
-                    std::swap(c.first, c.second);
-                    std::swap(c.firstGeneration, c.secondGeneration);
-                    std::swap(c.firstKey, c.secondKey);
-                }
-                contacts.push_back(c);
-            }
-            pair.m_internalTmpValue = touching ? 1 : 0;
+    PairData Hot(int32_t slot) const {
+        const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+        return {e.shape,  e.dynamic ? e.sweep : Vector3::zero(), e.bounds, e.order, e.body, slot,
+                e.trigger};
+    }
+
+    void TestPair(const PairData& x, const PairData& y) {
+        if (!(x.trigger || y.trigger) || x.body == y.body || !x.bounds.Overlaps(y.bounds) ||
+            !ConvexOverlap(x.shape, y.shape, x.sweep, y.sweep)) {
+            return;
         }
+        touching.push_back(x.order < y.order ? Touch{x.order, y.order, x.slot, y.slot}
+                                             : Touch{y.order, x.order, y.slot, x.slot});
+    }
+
+    // The grid's items are numbered in the order of moving, a packed copy of what the pair
+    // test reads, so the test runs through one small array.
+    void BuildGrid() {
+        gridItems.clear();
+        moving.clear();
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            const ColliderEntry& e = colliders[i];
+            if (e.collider && e.body >= 0) {
+                gridItems.push_back({e.bounds, static_cast<int32_t>(moving.size())});
+                moving.push_back(Hot(static_cast<int32_t>(i)));
+            }
+        }
+        grid.Build(gridItems);
+        recentMovers.clear();
+    }
+
+    void FindContacts() {
+        touching.clear();
+        grid.ForEachPair([this](int32_t a, int32_t b) {
+            TestPair(moving[static_cast<size_t>(a)], moving[static_cast<size_t>(b)]);
+        });
+        if (staticTree.m_root) {
+            for (const PairData& m : moving) {
+                candidates.clear();
+                Collect(staticTree.m_root, m.bounds, candidates);
+                for (const int32_t other : candidates) {
+                    TestPair(m, Hot(other));
+                }
+            }
+        }
+        std::sort(touching.begin(), touching.end());
+
+        // Pairs touching now that did not touch in the previous step.
+        contacts.clear();
+        auto previous = touchedBefore.begin();
+        for (const Touch& t : touching) {
+            while (previous != touchedBefore.end() && *previous < t) {
+                ++previous;
+            }
+            if (previous != touchedBefore.end() && *previous == t) {
+                continue;
+            }
+            const ColliderEntry& ea = colliders[static_cast<size_t>(t.lowSlot)];
+            const ColliderEntry& eb = colliders[static_cast<size_t>(t.highSlot)];
+            Contact c{t.lowSlot, ea.order, DeliveryKey(ea), t.highSlot, eb.order, DeliveryKey(eb)};
+            if (c.secondKey < c.firstKey) {
+                std::swap(c.first, c.second);
+                std::swap(c.firstOrder, c.secondOrder);
+                std::swap(c.firstKey, c.secondKey);
+            }
+            contacts.push_back(c);
+        }
+        touchedBefore.swap(touching);
         std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
             return std::tie(x.firstKey, x.secondKey) < std::tie(y.firstKey, y.secondKey);
         });
     }
 
-    Collider* Live(int32_t slot, uint32_t generation) const {
+    Collider* Live(int32_t slot, uint64_t order) const {
         const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-        if (!e.collider || e.generation != generation) {
+        if (!e.collider || e.order != order) {
             return nullptr;
         }
         Collider* c = e.collider;
@@ -713,14 +744,14 @@ struct PhysicsWorld::Impl {
         // Handlers may enable, disable or destroy anything, so nothing is held across a call.
         delivering.swap(contacts);
         for (const Contact& c : delivering) {
-            Collider* a = Live(c.first, c.firstGeneration);
-            Collider* b = Live(c.second, c.secondGeneration);
+            Collider* a = Live(c.first, c.firstOrder);
+            Collider* b = Live(c.second, c.secondOrder);
             if (!a || !b) {
                 continue;
             }
             a->gameObject().SendTriggerEnter(*b);
-            a = Live(c.first, c.firstGeneration);
-            b = Live(c.second, c.secondGeneration);
+            a = Live(c.first, c.firstOrder);
+            b = Live(c.second, c.secondOrder);
             if (!a || !b) {
                 continue;
             }
@@ -753,7 +784,7 @@ struct PhysicsWorld::Impl {
             }
             UpdateBroadphase(e);
         }
-        broadphase.calculateOverlappingPairs(nullptr);
+        BuildGrid();
         FindContacts();
         DeliverContacts();
         stepping = false;
@@ -768,6 +799,30 @@ struct PhysicsWorld::Impl {
                 UpdateBroadphase(e);
             }
         }
+        BuildGrid();
+    }
+
+    // Leaves of the tree whose volumes meet the box.
+    void Collect(const btDbvtNode* root, const Aabb& box, std::vector<int32_t>& out) {
+        if (!root) {
+            return;
+        }
+        const btDbvtVolume volume = ToVolume(box);
+        stack.clear();
+        stack.push_back(root);
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!Intersect(n->volume, volume)) {
+                continue;
+            }
+            if (n->isleaf()) {
+                out.push_back(LeafToSlot(n));
+            } else {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            }
+        }
     }
 
     size_t Overlap(Vector3 center, float radius, std::vector<Collider*>& results,
@@ -779,8 +834,20 @@ struct PhysicsWorld::Impl {
         const ConvexShape query = ConvexShape::Sphere(center, radius);
         const Aabb box = query.Bounds();
         candidates.clear();
-        CandidateCollector collect(candidates);
-        broadphase.aabbTest(ToBt(box.min), ToBt(box.max), collect);
+        grid.Query(box, [this](int32_t id) {
+            const PairData& m = moving[static_cast<size_t>(id)];
+            const ColliderEntry& e = colliders[static_cast<size_t>(m.slot)];
+            if (e.collider && e.body >= 0 && e.order == m.order) {
+                candidates.push_back(m.slot);
+            }
+        });
+        for (const int32_t slot : recentMovers) {
+            const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+            if (e.collider && e.body >= 0) {
+                candidates.push_back(slot);
+            }
+        }
+        Collect(staticTree.m_root, box, candidates);
         hits.clear();
         const auto mask = static_cast<uint32_t>(layerMask);
         for (const int32_t slot : candidates) {
@@ -797,6 +864,8 @@ struct PhysicsWorld::Impl {
         }
         std::sort(hits.begin(), hits.end(),
                   [](const auto& x, const auto& y) { return x.first < y.first; });
+        // One enabled since the last step may also have been seen in the grid.
+        hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
         for (const auto& h : hits) {
             results.push_back(h.second);
         }
@@ -813,9 +882,13 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld solidWorld;
 
-    // Every enabled collider, for trigger pairs and queries.
-    PairFilter filter;
-    btDbvtBroadphase broadphase;
+    // Every enabled collider, for trigger pairs and queries: those moved by a body, and the
+    // rest.
+    SpatialGrid grid;
+    std::vector<GridItem> gridItems;
+    std::vector<PairData> moving;       // as they were when the grid was built
+    std::vector<int32_t> recentMovers;  // enabled on a body since then
+    btDbvt staticTree;
 
     std::vector<ColliderEntry> colliders;
     std::vector<int32_t> freeColliders;
@@ -825,9 +898,12 @@ struct PhysicsWorld::Impl {
     size_t liveColliders = 0;
     bool stepping = false;
 
+    std::vector<Touch> touching;
+    std::vector<Touch> touchedBefore;
     std::vector<Contact> contacts;
     std::vector<Contact> delivering;
     std::vector<int32_t> candidates;
+    std::vector<const btDbvtNode*> stack;
     std::vector<std::pair<uint64_t, Collider*>> hits;
 };
 

@@ -59,12 +59,18 @@ TEST(ConvexShape, AgreesWithReferenceDistanceOnRandomPairs) {
     for (int i = 0; i < 3000; ++i) {
         const ConvexShape a = RandomShape(rng);
         const ConvexShape b = RandomShape(rng);
-        const Vector3 sweep = i % 2 == 0 ? RandomVector(rng, 6.0f) : Vector3::zero();
+        // Still, moving anyhow, or moving along one of its own edges (as bullets fly).
+        Vector3 sweep;
+        if (i % 3 == 1) {
+            sweep = RandomVector(rng, 6.0f);
+        } else if (i % 3 == 2) {
+            sweep = a.generatorCount > 0 ? a.Generator(0) * 2.5f : RandomVector(rng, 6.0f);
+        }
         std::vector<Vector3> g;
         for (int k = 0; k < a.generatorCount; ++k)
-            g.push_back(a.generators[k]);
+            g.push_back(a.Generator(k));
         for (int k = 0; k < b.generatorCount; ++k)
-            g.push_back(b.generators[k]);
+            g.push_back(b.Generator(k));
         g.push_back(sweep * 0.5f);
         const Vector3 c = a.center - b.center - sweep * 0.5f;
         const float reach = a.radius + b.radius;

@@ -1,0 +1,138 @@
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/engine/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace dg {
+namespace {
+
+// Keeps its object inside the square arena: whatever leaves on one side comes back on the
+// other, as pooled bullets are handed out again at the muzzle.
+class Wrap : public Behaviour<Wrap> {
+  public:
+    float half = 100.0f;
+    void FixedUpdate() override {
+        Vector3 p = transform().localPosition;
+        const float before = p.x + p.z;
+        if (p.x > half)
+            p.x -= 2 * half;
+        if (p.x < -half)
+            p.x += 2 * half;
+        if (p.z > half)
+            p.z -= 2 * half;
+        if (p.z < -half)
+            p.z += 2 * half;
+        if (p.x + p.z != before) {
+            transform().localPosition = p;
+        }
+    }
+};
+
+// An enemy walking straight on, moved through its transform like the game's route walkers.
+class Walk : public Behaviour<Walk> {
+  public:
+    Vector3 velocity;
+    void FixedUpdate() override { transform().localPosition += velocity * world().time.deltaTime; }
+};
+
+Vector3 RandomFlat(std::mt19937& rng, float half) {
+    std::uniform_real_distribution<float> u(-half, half);
+    return {u(rng), 1.0f, u(rng)};
+}
+
+Vector3 RandomDirection(std::mt19937& rng) {
+    std::uniform_real_distribution<float> angle(0.0f, 2.0f * Mathf::PI);
+    const float a = angle(rng);
+    return {std::cos(a), 0.0f, std::sin(a)};
+}
+
+void BuildBattle(World& world, int enemies, int bullets, float half) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < enemies; ++i) {
+        GameObject& o = world.CreateObject("Enemy");
+        o.transform.localPosition = RandomFlat(rng, half);
+        auto& capsule = o.AddComponent<CapsuleCollider>();
+        capsule.isTrigger = true;
+        capsule.radius = 0.6f;
+        capsule.height = 2.0f;
+        o.AddComponent<Rigidbody>().isKinematic = true;
+        o.AddComponent<Walk>().velocity = RandomDirection(rng) * 4.0f;
+        o.AddComponent<Wrap>().half = half;
+    }
+    for (int i = 0; i < bullets; ++i) {
+        GameObject& o = world.CreateObject("Bullet");
+        o.tag = "Bullet";
+        const Vector3 dir = RandomDirection(rng);
+        o.transform.localPosition = RandomFlat(rng, half);
+        // Long axis (local y) along the flight, as the gun turns its bullets.
+        o.transform.localRotation = Quaternion::FromToRotation(Vector3::up(), dir);
+        auto& box = o.AddComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.size = {2, 4, 2};
+        auto& rb = o.AddComponent<Rigidbody>();
+        rb.useGravity = false;
+        rb.AddForce(dir * 60.0f, ForceMode::Impulse);
+        o.AddComponent<Wrap>().half = half;
+    }
+    world.Step(0.02f);
+}
+
+void RunBattle(benchmark::State& state, int enemies, int bullets, float half) {
+    World world;
+    BuildBattle(world, enemies, bullets, half);
+    for (auto _ : state) {
+        world.Step(0.02f);  // exactly one physics step
+    }
+}
+
+void BM_PhysicsStep_1kEnemies_1kBullets(benchmark::State& state) {
+    RunBattle(state, 1000, 1000, 100.0f);
+}
+BENCHMARK(BM_PhysicsStep_1kEnemies_1kBullets)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStep_10kEnemies_10kBullets(benchmark::State& state) {
+    RunBattle(state, 10000, 10000, 100.0f);
+}
+BENCHMARK(BM_PhysicsStep_10kEnemies_10kBullets)->Unit(benchmark::kMicrosecond);
+
+// The same crowd density as the 1k case on a ten times larger field.
+void BM_PhysicsStep_10kEnemies_10kBullets_SameDensity(benchmark::State& state) {
+    RunBattle(state, 10000, 10000, 316.2f);
+}
+BENCHMARK(BM_PhysicsStep_10kEnemies_10kBullets_SameDensity)->Unit(benchmark::kMicrosecond);
+
+void BM_OverlapSphere_r5_among_1k(benchmark::State& state) {
+    World world;
+    std::mt19937 rng(11);
+    for (int i = 0; i < 1000; ++i) {
+        GameObject& o = world.CreateObject("Enemy");
+        o.transform.localPosition = RandomFlat(rng, 100.0f);
+        o.AddComponent<CapsuleCollider>().isTrigger = true;
+        o.AddComponent<Rigidbody>().isKinematic = true;
+    }
+    world.Step(0.02f);
+    std::vector<Vector3> centres;
+    for (int i = 0; i < 256; ++i) {
+        centres.push_back(RandomFlat(rng, 100.0f));
+    }
+    PhysicsWorld& physics = world.Subsystem<PhysicsWorld>();
+    size_t i = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        const std::vector<Collider*> hits = physics.OverlapSphere(centres[i++ & 255], 5.0f);
+        found += hits.size();
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.counters["hits"] =
+        benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OverlapSphere_r5_among_1k);
+
+}  // namespace
+}  // namespace dg

@@ -1,0 +1,129 @@
+#include "platform/physics/SpatialGrid.h"
+
+#include <cmath>
+
+namespace dg {
+
+namespace {
+
+// An item spanning more cells than this along any axis is kept aside as large.
+constexpr int32_t kMaxSpan = 4;
+
+bool Finite(const Aabb& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
+           std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+
+}  // namespace
+
+SpatialGrid::Cell SpatialGrid::CellOf(Vector3 p) const {
+    // Truncation is the floor here: below the origin clamps to the first cell anyway.
+    auto axis = [this](float v, float o, int32_t n) {
+        const float f = (v - o) * inverseCell_;
+        return f <= 0.0f ? 0 : (f >= static_cast<float>(n - 1) ? n - 1 : static_cast<int32_t>(f));
+    };
+    return {axis(p.x, origin_.x, nx_), axis(p.y, origin_.y, ny_), axis(p.z, origin_.z, nz_)};
+}
+
+void SpatialGrid::Build(const std::vector<GridItem>& items) {
+    items_ = items;
+    const size_t n = items_.size();
+    low_.assign(n, Cell{-1, -1, -1});
+    high_.assign(n, Cell{-1, -1, -1});
+    large_.clear();
+    entries_.clear();
+    nx_ = ny_ = nz_ = 0;
+
+    // The grid spans the finite boxes; cells are as wide as a typical box.
+    Aabb all{};
+    double extentSum = 0.0;
+    size_t finite = 0;
+    for (const GridItem& item : items_) {
+        if (!Finite(item.bounds)) {
+            continue;
+        }
+        const Aabb& b = item.bounds;
+        all = finite == 0 ? b
+                          : Aabb{{std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y),
+                                  std::min(all.min.z, b.min.z)},
+                                 {std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y),
+                                  std::max(all.max.z, b.max.z)}};
+        extentSum += std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
+        ++finite;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (!Finite(items_[i].bounds)) {
+            large_.push_back(static_cast<int32_t>(i));
+        }
+    }
+    if (finite == 0) {
+        cellStart_.assign(1, 0);
+        return;
+    }
+    double cell = std::fmax(extentSum / static_cast<double>(finite), 1e-3);
+    const double ex = static_cast<double>(all.max.x) - all.min.x;
+    const double ey = static_cast<double>(all.max.y) - all.min.y;
+    const double ez = static_cast<double>(all.max.z) - all.min.z;
+    // Far-flung boxes would make the grid huge: then its cells grow instead.
+    const double maxCells = static_cast<double>(std::max<size_t>(64, 4 * finite));
+    for (;;) {
+        const double cx = std::floor(ex / cell) + 1, cy = std::floor(ey / cell) + 1,
+                     cz = std::floor(ez / cell) + 1;
+        if (cx * cy * cz <= maxCells) {
+            nx_ = static_cast<int32_t>(cx);
+            ny_ = static_cast<int32_t>(cy);
+            nz_ = static_cast<int32_t>(cz);
+            break;
+        }
+        cell *= std::cbrt(cx * cy * cz / maxCells) * 1.01;
+    }
+    origin_ = all.min;
+    inverseCell_ = static_cast<float>(1.0 / cell);
+
+    const size_t cells =
+        static_cast<size_t>(nx_) * static_cast<size_t>(ny_) * static_cast<size_t>(nz_);
+    cellStart_.assign(cells + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (!Finite(items_[i].bounds)) {
+            continue;
+        }
+        const Cell lo = CellOf(items_[i].bounds.min);
+        const Cell hi = CellOf(items_[i].bounds.max);
+        if (hi.x - lo.x >= kMaxSpan || hi.y - lo.y >= kMaxSpan || hi.z - lo.z >= kMaxSpan) {
+            large_.push_back(static_cast<int32_t>(i));
+            continue;
+        }
+        low_[i] = lo;
+        high_[i] = hi;
+        for (int32_t z = lo.z; z <= hi.z; ++z) {
+            for (int32_t y = lo.y; y <= hi.y; ++y) {
+                for (int32_t x = lo.x; x <= hi.x; ++x) {
+                    ++cellStart_[static_cast<size_t>(Index(x, y, z)) + 1];
+                }
+            }
+        }
+    }
+    std::sort(large_.begin(), large_.end());
+    for (size_t c = 0; c < cells; ++c) {
+        cellStart_[c + 1] += cellStart_[c];
+    }
+    entries_.resize(static_cast<size_t>(cellStart_[cells]));
+    fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+        const Cell lo = low_[i];
+        if (lo.x < 0) {
+            continue;
+        }
+        const Cell hi = high_[i];
+        for (int32_t z = lo.z; z <= hi.z; ++z) {
+            for (int32_t y = lo.y; y <= hi.y; ++y) {
+                for (int32_t x = lo.x; x <= hi.x; ++x) {
+                    entries_[static_cast<size_t>(fill_[static_cast<size_t>(Index(x, y, z))]++)] = {
+                        items_[i].bounds, lo, items_[i].id};
+                }
+            }
+        }
+    }
+}
+
+}  // namespace dg
