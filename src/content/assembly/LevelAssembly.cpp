@@ -43,8 +43,9 @@ GameObject& AddVolume(World& world, GameObject& parent, const char* name, const 
     return obj;
 }
 
-// Dinosaur bodies are authored one unit tall at size 1; a kind's size scales everything.
-constexpr Vector3 kBodyCenter{0.0f, 0.9f, 0.0f};
+// The body's volume at size 1; a kind's size scales everything. It floats a little above the
+// ground so that hundreds of walkers are not tested against the ground every physics step.
+constexpr Vector3 kBodyCenter{0.0f, 1.0f, 0.0f};
 constexpr Vector3 kBodySize{1.2f, 1.8f, 2.4f};
 constexpr Vector3 kHealthBarPosition{0.0f, 2.3f, 0.0f};
 constexpr float kHealthBarScale = 0.012f;
