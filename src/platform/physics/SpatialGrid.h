@@ -68,11 +68,19 @@ void SpatialGrid::ForEachPair(F&& visit) const {
                     for (size_t j = i + 1; j < end; ++j) {
                         const Entry& b = entries_[j];
                         // A pair sharing several cells is taken in the first of them only.
-                        if (std::max(a.low.x, b.low.x) != x || std::max(a.low.y, b.low.y) != y ||
-                            std::max(a.low.z, b.low.z) != z || !a.bounds.Overlaps(b.bounds)) {
-                            continue;
+                        // One branch for all tests: their outcomes are too random to predict.
+                        const bool first = (std::max(a.low.x, b.low.x) == x) &
+                                           (std::max(a.low.y, b.low.y) == y) &
+                                           (std::max(a.low.z, b.low.z) == z);
+                        const bool overlap = (a.bounds.min.x <= b.bounds.max.x) &
+                                             (b.bounds.min.x <= a.bounds.max.x) &
+                                             (a.bounds.min.y <= b.bounds.max.y) &
+                                             (b.bounds.min.y <= a.bounds.max.y) &
+                                             (a.bounds.min.z <= b.bounds.max.z) &
+                                             (b.bounds.min.z <= a.bounds.max.z);
+                        if (first & overlap) {
+                            visit(a.id, b.id);
                         }
-                        visit(a.id, b.id);
                     }
                 }
             }
