@@ -36,6 +36,10 @@ function(dinoguard_test binary)
                                             GTest::gmock)
     target_include_directories(${binary} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     dinoguard_flags(${binary})
+    # One variable per property: the discovered tests' properties are passed on as a list,
+    # which would split "A=1;B=2" into a value and a stray property name.
     gtest_discover_tests(${binary} TEST_PREFIX "${ARG_PREFIX}." DISCOVERY_TIMEOUT 120
-                         PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;DINOGUARD_DATA=${PROJECT_SOURCE_DIR}/data")
+                         PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null"
+                                    ENVIRONMENT_MODIFICATION
+                                    "DINOGUARD_DATA=set:${PROJECT_SOURCE_DIR}/data")
 endfunction()
