@@ -14,7 +14,8 @@ enum class ColliderKind { Box, Sphere, Capsule };
 
 // A collision volume on a scene object. It takes part in physics while it is enabled and its
 // object is active; sizes are in the object's own units and follow its (lossy) scale. Sizes
-// and flags may change at any time: the physics world reads them before every step.
+// and flags may change at any time: the physics world reads them before every step (and on
+// PhysicsWorld::SyncTransforms).
 class Collider : public Component {
   public:
     Collider() = default;
@@ -26,7 +27,8 @@ class Collider : public Component {
     Vector3 center;
 
     virtual ColliderKind kind() const = 0;
-    // The body that moves this volume: the nearest enabled Rigidbody on its object or above.
+    // The body that moves this volume: the nearest enabled Rigidbody on its object or above,
+    // as found when this collider or a body above it was last enabled or disabled.
     Rigidbody* attachedRigidbody() const { return body_; }
 
     void OnEnable() override;

@@ -178,7 +178,7 @@ btDbvtVolume ToVolume(const Aabb& box) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    // What the pair test reads comes first, within the first two cache lines.
+    // What every step reads comes first, within the first two cache lines.
     struct alignas(64) ColliderEntry {
         Collider* collider = nullptr;  // null while the slot is free
         uint64_t order = 0;
@@ -248,9 +248,8 @@ struct PhysicsWorld::Impl {
         uint64_t secondKey;
     };
 
-    explicit Impl(World& w)
-        : world(w),
-          dispatcher(&configuration),
+    Impl()
+        : dispatcher(&configuration),
           solidWorld(&dispatcher, &solidBroadphase, &solver, &configuration) {
         solidWorld.setGravity(ToBt(gravity));
         // Bullet would otherwise refresh the bounds of every static object every step.
@@ -872,7 +871,6 @@ struct PhysicsWorld::Impl {
         return results.size();
     }
 
-    World& world;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
 
     // Solid bodies and their contacts: Bullet's own world.
@@ -907,7 +905,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<uint64_t, Collider*>> hits;
 };
 
-PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>()) {
     world.AddPhysicsHook([this](float dt) { Simulate(dt); });
 }
 

@@ -20,12 +20,13 @@ class Rigidbody;
 // integrated, dynamic bodies write their poses back, and then trigger contacts are found.
 //
 // Trigger contacts. A pair of colliders is reported when at least one of them is a trigger,
-// at least one of them is attached to a Rigidbody (two colliders with no body between them
-// never report, as in the engines the game was made for) and they do not share a body. Each
-// pair that begins to touch calls OnTriggerEnter on every component of both objects, once;
-// a pair that separates and touches again is reported again. Colliders on dynamic bodies are
-// tested along the whole path of the step, so fast projectiles cannot pass through thin
-// targets. Within a pair the object on the dynamic body hears first, then kinematic, then
+// at least one of them is attached to a Rigidbody (two colliders with no body are scenery and
+// never report to each other) and they do not share a body. Each pair that begins to touch
+// calls OnTriggerEnter on every component of both objects, once; a pair that separates and
+// touches again is reported again, and a collider enabled again starts with no pairs.
+// Colliders on dynamic bodies are tested along the straight path the body moved in the step,
+// so fast projectiles cannot pass through thin targets (a teleport between steps is not a
+// path). Within a pair the object on the dynamic body hears first, then kinematic, then
 // one with no body; ties go by the order the colliders were enabled. Before each call both
 // colliders are checked again: a collider disabled, deactivated, destroyed or re-enabled by
 // an earlier handler receives nothing more from that step.
