@@ -137,14 +137,15 @@ void SpriteSink::Quad(std::vector<SpriteVertex>& out, Vector3 center, float widt
     out.insert(out.end(), {a, b, cc, a, cc, d});
 }
 
-void SpriteSink::Streak(Vector3 tail, Vector3 head, float width, Color color) {
+void SpriteSink::Streak(Vector3 tail, Vector3 head, float tailWidth, float headWidth, Color color) {
     const Vector3 along = head - tail;
     const Vector3 toCamera = frame_.cameraPosition - (tail + head) * 0.5f;
     Vector3 side = Vector3::Cross(along, toCamera).normalized();
     if (side.sqrMagnitude() == 0.0f) {
         side = frame_.cameraRight;
     }
-    side *= width * 0.5f;
+    const Vector3 tailSide = side * (tailWidth * 0.5f);
+    const Vector3 headSide = side * (headWidth * 0.5f);
     const uint8_t rgba[4] = {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
     const auto vertex = [&](Vector3 p, float t) {
         SpriteVertex v{};
@@ -156,10 +157,10 @@ void SpriteSink::Streak(Vector3 tail, Vector3 head, float width, Color color) {
         std::copy(std::begin(rgba), std::end(rgba), v.color);
         return v;
     };
-    const SpriteVertex a = vertex(tail - side, 0.0f);
-    const SpriteVertex b = vertex(tail + side, 1.0f);
-    const SpriteVertex c = vertex(head + side, 1.0f);
-    const SpriteVertex d = vertex(head - side, 0.0f);
+    const SpriteVertex a = vertex(tail - tailSide, 0.0f);
+    const SpriteVertex b = vertex(tail + tailSide, 1.0f);
+    const SpriteVertex c = vertex(head + headSide, 1.0f);
+    const SpriteVertex d = vertex(head - headSide, 0.0f);
     frame_.glowSprites.insert(frame_.glowSprites.end(), {a, b, c, a, c, d});
 }
 
@@ -201,7 +202,7 @@ void EmitEffect(std::string_view kind, float time, float duration, Vector3 origi
         Smoke(sink, seed, 4, time, 0.0f, 0.5f, origin, 0.4f * s, 0.45f * s,
               Color{0.55f, 0.45f, 0.32f, 0.5f});
     } else if (kind.find("muzzle") != std::string_view::npos) {
-        EmitMuzzleFlash(time, origin, Vector3::forward(), sink);
+        EmitMuzzleFlash(time, origin, Vector3::forward(), s, sink);
     } else {
         Sparks(sink, seed, 14, time, duration > 0.0f ? duration : 1.0f, origin, 2.0f * s, 0.12f * s,
                Color{1.0f, 0.95f, 0.6f});
@@ -221,11 +222,12 @@ void EmitSparkle(float time, Vector3 origin, uint32_t seed, SpriteSink& sink) {
     }
 }
 
-void EmitMuzzleFlash(float clock, Vector3 muzzle, Vector3 forward, SpriteSink& sink) {
+void EmitMuzzleFlash(float clock, Vector3 muzzle, Vector3 forward, float scale, SpriteSink& sink) {
     const float flicker = 0.6f + 0.4f * std::fabs(std::sin(clock * 53.0f));
-    sink.Glow(muzzle, 0.32f * flicker, Color{1.0f, 0.85f, 0.45f, 0.95f});
-    sink.Glow(muzzle + forward * 0.12f, 0.22f * flicker, Color{1.0f, 0.6f, 0.2f, 0.8f});
-    sink.Glow(muzzle + forward * 0.26f, 0.12f * flicker, Color{1.0f, 0.5f, 0.15f, 0.6f});
+    const float s = scale * flicker;
+    sink.Glow(muzzle, 0.16f * s, Color{1.0f, 0.9f, 0.55f, 0.95f});
+    sink.Glow(muzzle + forward * (0.07f * scale), 0.11f * s, Color{1.0f, 0.65f, 0.25f, 0.85f});
+    sink.Glow(muzzle + forward * (0.15f * scale), 0.06f * s, Color{1.0f, 0.5f, 0.15f, 0.6f});
 }
 
 }  // namespace dg::render

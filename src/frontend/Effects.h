@@ -11,10 +11,13 @@ namespace dg::render {
 // Writes camera-facing quads into the frame's two sprite lists.
 class SpriteSink {
   public:
-    SpriteSink(FrameData& frame) : frame_(frame) {}  // NOLINT: a view of the frame
+    // `overGun` sends the glow to the list drawn over the first-person gun.
+    explicit SpriteSink(FrameData& frame, bool overGun = false)
+        : frame_(frame), overGun_(overGun) {}
 
     void Glow(Vector3 center, float size, Color color) {
-        Quad(frame_.glowSprites, center, size, size, color, true);
+        Quad(overGun_ ? frame_.viewGlowSprites : frame_.glowSprites, center, size, size, color,
+             true);
     }
     void Shade(Vector3 center, float size, Color color) {
         Quad(frame_.shadeSprites, center, size, size, color, true);
@@ -23,14 +26,16 @@ class SpriteSink {
     void SolidRect(Vector3 center, float width, float height, Color color) {
         Quad(frame_.shadeSprites, center, width, height, color, false);
     }
-    // A streak from `tail` to `head` that always shows its broad side to the camera.
-    void Streak(Vector3 tail, Vector3 head, float width, Color color);
+    // A streak from `tail` to `head` that always shows its broad side to the camera, each end
+    // as wide as given.
+    void Streak(Vector3 tail, Vector3 head, float tailWidth, float headWidth, Color color);
 
   private:
     void Quad(std::vector<SpriteVertex>& out, Vector3 center, float width, float height, Color c,
               bool round);
 
     FrameData& frame_;
+    bool overGun_;
 };
 
 // The particle effects by kind, drawn from how far the effect has played; nothing is
@@ -41,6 +46,6 @@ void EmitEffect(std::string_view kind, float time, float duration, Vector3 origi
 // Glitter around a collected pick-up.
 void EmitSparkle(float time, Vector3 origin, uint32_t seed, SpriteSink& sink);
 // The gun's flash at its muzzle while the trigger is held.
-void EmitMuzzleFlash(float clock, Vector3 muzzle, Vector3 forward, SpriteSink& sink);
+void EmitMuzzleFlash(float clock, Vector3 muzzle, Vector3 forward, float scale, SpriteSink& sink);
 
 }  // namespace dg::render

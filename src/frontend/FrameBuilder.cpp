@@ -32,6 +32,15 @@ Color Scaled(Color c, float s) {
     return {c.r * s, c.g * s, c.b * s, c.a};
 }
 
+// The first-person gun: where it sits in the camera's frame, its muzzle in its own, and the
+// fixed lens it is seen through.
+constexpr Vector3 kGunInView{0.22f, -0.23f, 0.32f};
+constexpr float kGunScaleInView = 0.5f;
+constexpr Vector3 kGunMuzzle{0.0f, 0.0f, 0.95f};
+constexpr float kGunYawInView = -3.0f;
+constexpr float kViewModelFov = 55.0f;
+constexpr float kMuzzleBlendDistance = 8.0f;
+
 uint32_t SeedOf(const void* p) {
     return static_cast<uint32_t>(std::hash<const void*>{}(p));
 }
@@ -82,6 +91,7 @@ FrameBuilder::FrameBuilder(std::shared_ptr<const Catalogues> catalogues)
 
 void FrameBuilder::Build(World& world, int width, int height, FrameData& out) {
     out.Clear();
+    gunSeen_ = false;
     out.width = std::max(1, width);
     out.height = std::max(1, height);
     ++frames_;
@@ -156,11 +166,12 @@ void FrameBuilder::Environment(World& world, FrameData& out) const {
     out.cameraRight = rotation * Vector3::right();
     out.cameraUp = rotation * Vector3::up();
     out.view = Mat4::View(eye, rotation);
+    out.fieldOfView = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
     out.projection =
-        Mat4::Perspective(std::clamp(camera->fieldOfView, 1.0f, 179.0f), aspect,
-                          std::max(camera->nearClipPlane, 0.01f),
+        Mat4::Perspective(out.fieldOfView, aspect, std::max(camera->nearClipPlane, 0.01f),
                           std::max(camera->farClipPlane, camera->nearClipPlane + 1.0f));
     out.viewProjection = out.projection * out.view;
+    out.viewModelViewProjection = Mat4::Perspective(kViewModelFov, aspect, 0.03f, 20.0f) * out.view;
 }
 
 void FrameBuilder::Models(World& world, FrameData& out) {
@@ -187,7 +198,8 @@ void FrameBuilder::Models(World& world, FrameData& out) {
             continue;
         }
         const GameObject& object = renderer->gameObject();
-        if (object.CompareTag("Bullet")) {
+        if (object.CompareTag("Bullet") ||
+            (object.parent() && object.parent()->CompareTag("Bullet"))) {
             continue;  // drawn as a tracer
         }
         const int id = models_.Find(renderer->model);
@@ -195,7 +207,13 @@ void FrameBuilder::Models(World& world, FrameData& out) {
             continue;
         }
         const Transform& t = object.transform;
-        Mat4 placement = Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+        const bool gun = renderer->model == models::kGun;
+        // The gun is held in the camera's frame: it turns with the view and never drifts.
+        Mat4 placement =
+            gun ? Mat4::TRS(out.cameraPosition, camera->transform().rotation(), Vector3::one()) *
+                      Mat4::TRS(kGunInView, Quaternion::Euler(0.0f, kGunYawInView, 0.0f),
+                                Vector3::one() * kGunScaleInView)
+                : Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
         Pose pose;
         if (Animator* animator = renderer->GetComponent<Animator>()) {
             const std::string_view controller = animator->controller.empty()
@@ -219,11 +237,23 @@ void FrameBuilder::Models(World& world, FrameData& out) {
             SpriteSink sink(out);
             EmitSparkle(pose.sparkleTime, center, SeedOf(&object), sink);
         }
-        if (!frustum.Sees(center, radius)) {
+        if (!gun && !frustum.Sees(center, radius)) {
             continue;
         }
-        if (out.batches.size() <= static_cast<size_t>(id)) {
-            out.batches.resize(static_cast<size_t>(id) + 1);
+        auto& batches = gun ? out.viewBatches : out.batches;
+        if (batches.size() <= static_cast<size_t>(id)) {
+            batches.resize(static_cast<size_t>(id) + 1);
+        }
+        if (gun) {
+            // The muzzle as the scene's lens would show it on the same pixel.
+            const Vector3 local = out.view.MultiplyPoint(placement.MultiplyPoint(kGunMuzzle));
+            const float k = std::tan(out.fieldOfView * 0.5f * 3.14159265f / 180.0f) /
+                            std::tan(kViewModelFov * 0.5f * 3.14159265f / 180.0f);
+            const Quaternion r = camera->transform().rotation();
+            gunSeen_ = true;
+            gunLens_ = k;
+            gunMuzzle_ = out.cameraPosition + r * Vector3{local.x * k, local.y * k, local.z};
+            gunForward_ = r * Vector3::forward();
         }
         Instance instance{};
         std::copy(placement.m.begin(), placement.m.end(), instance.model);
@@ -236,7 +266,7 @@ void FrameBuilder::Models(World& world, FrameData& out) {
         instance.anim[0] = pose.walkPhase;
         instance.anim[1] = pose.walkAmount;
         instance.anim[2] = pose.spin;
-        out.batches[static_cast<size_t>(id)].push_back(instance);
+        batches[static_cast<size_t>(id)].push_back(instance);
         ++out.instanceCount;
     }
 }
@@ -254,7 +284,12 @@ void FrameBuilder::Particles(World& world, FrameData& out) const {
         const Transform& t = ps->transform();
         const std::string_view kind = ps->effect;
         if (kind.find("muzzle") != std::string_view::npos) {
-            EmitMuzzleFlash(world.time.time, t.position(), t.forward(), sink);
+            if (gunSeen_) {
+                SpriteSink overGun(out, true);
+                EmitMuzzleFlash(world.time.time, gunMuzzle_, gunForward_, gunLens_, overGun);
+            } else {
+                EmitMuzzleFlash(world.time.time, t.position(), t.forward(), t.lossyScale().x, sink);
+            }
             continue;
         }
         EmitEffect(kind, ps->time(), ps->duration, t.position(), t.lossyScale().x, SeedOf(ps),
@@ -267,16 +302,44 @@ void FrameBuilder::Tracers(World& world, FrameData& out) {
     for (const GameObject* bullet : world.FindGameObjectsWithTag("Bullet")) {
         const Transform& t = bullet->transform;
         const Vector3 head = t.position();
+        TracerState& state = tracers_[bullet];
+        // A round seen for the first time (or again, after its pool lent it out anew) starts
+        // its streak where it is, so no streak reaches back behind the muzzle.
+        if (state.life.expired() || state.lastFrame + 1 < frames_) {
+            state.life = bullet->LifeToken();
+            state.firstSeen = head;
+        }
+        state.lastFrame = frames_;
         Vector3 dir = t.up();
         if (dir.sqrMagnitude() == 0.0f) {
             dir = Vector3::forward();
         }
         // Every tenth round is a tracer proper: longer and redder.
         const bool tracer = bullet->name.find("Tracer") != std::string::npos;
-        const float length = tracer ? 4.0f : 2.5f;
+        const float travelled = Vector3::Distance(head, state.firstSeen);
+        const float length = std::min(tracer ? 4.0f : 2.5f, travelled);
+        if (length <= 0.05f) {
+            continue;
+        }
+        Vector3 tail = head - dir * length;
+        // Rounds leave from the rig's fire point; over their first metres the streak is drawn
+        // out of the gun's muzzle instead, where the player sees the shot begin.
+        if (gunSeen_ && travelled < kMuzzleBlendDistance) {
+            tail += (gunMuzzle_ - state.firstSeen) * (1.0f - travelled / kMuzzleBlendDistance);
+        }
         const Color color =
             tracer ? Color{1.0f, 0.45f, 0.2f, 1.0f} : Color{1.0f, 0.9f, 0.55f, 0.9f};
-        sink.Streak(head - dir * length, head, tracer ? 0.09f : 0.06f, color);
+        // Thin near the eye, where a fixed width would smear over the view.
+        const auto widthAt = [&](Vector3 p) {
+            const float w = tracer ? 0.09f : 0.06f;
+            return w * std::clamp(Vector3::Distance(p, out.cameraPosition) / 12.0f, 0.05f, 1.0f);
+        };
+        sink.Streak(tail, head, widthAt(tail), widthAt(head), color);
+    }
+    if (frames_ % 60 == 0) {
+        std::erase_if(tracers_, [this](const auto& entry) {
+            return entry.second.life.expired() || entry.second.lastFrame + 2 < frames_;
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 
 #include "content/Catalogues.h"
 #include "frontend/FrameData.h"
@@ -32,10 +33,22 @@ class FrameBuilder {
     void Tracers(World& world, FrameData& out);
     void HealthBars(World& world, FrameData& out) const;
 
+    struct TracerState {
+        std::weak_ptr<const void> life;
+        Vector3 firstSeen;
+        uint64_t lastFrame = 0;
+    };
+
     std::shared_ptr<const Catalogues> catalogues_;
     ModelCache models_;
     ProceduralAnimation animation_;
     uint64_t frames_ = 0;
+    // Where this frame's first-person gun has its muzzle, as the scene's camera sees it.
+    bool gunSeen_ = false;
+    Vector3 gunMuzzle_;
+    Vector3 gunForward_;
+    float gunLens_ = 1.0f;  // how much smaller the scene's lens shows the gun's world
+    std::unordered_map<const void*, TracerState> tracers_;
 };
 
 }  // namespace dg::render

@@ -56,6 +56,13 @@ struct FrameData {
     std::vector<SpriteVertex> glowSprites;   // added light: fire, flashes, tracers, sparkles
     std::vector<SpriteVertex> shadeSprites;  // blended: smoke, dirt, health bars
 
+    // The first-person gun, drawn last over a cleared depth with a projection of its own, so
+    // that zooming the view neither magnifies it nor lets scenery cut into it.
+    std::vector<std::vector<Instance>> viewBatches;
+    Mat4 viewModelViewProjection;
+    std::vector<SpriteVertex> viewGlowSprites;  // its muzzle flash, over it
+    float fieldOfView = 60.0f;
+
     bool tint = false;
     Color tintColor = Color::clear();
 

@@ -359,9 +359,19 @@ void GlRenderer::Render(const FrameData& frame, const ModelCache& models) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (frame.hasCamera) {
         DrawSky(frame);
-        DrawModels(frame);
+        DrawModels(frame, frame.batches, frame.viewProjection);
         DrawSprites(frame, frame.shadeSprites, false);
         DrawSprites(frame, frame.glowSprites, true);
+        bool gun = false;
+        for (const auto& batch : frame.viewBatches) {
+            gun = gun || !batch.empty();
+        }
+        if (gun) {
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawModels(frame, frame.viewBatches, frame.viewModelViewProjection);
+            DrawSprites(frame, frame.viewGlowSprites, true, false);
+        }
     }
     DrawTint(frame);
     glBindVertexArray(0);
@@ -387,7 +397,9 @@ void GlRenderer::DrawSky(const FrameData& frame) {
     ++drawCalls_;
 }
 
-void GlRenderer::DrawModels(const FrameData& frame) {
+void GlRenderer::DrawModels(const FrameData& frame,
+                            const std::vector<std::vector<Instance>>& batches,
+                            const Mat4& viewProjection) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -398,8 +410,9 @@ void GlRenderer::DrawModels(const FrameData& frame) {
     glFrontFace(GL_CW);
     glUseProgram(models_.id);
     SetLighting(models_, frame);
-    for (size_t id = 0; id < frame.batches.size() && id < gpu_.size(); ++id) {
-        const std::vector<Instance>& batch = frame.batches[id];
+    glUniformMatrix4fv(models_.viewProj, 1, GL_FALSE, viewProjection.m.data());
+    for (size_t id = 0; id < batches.size() && id < gpu_.size(); ++id) {
+        const std::vector<Instance>& batch = batches[id];
         if (batch.empty()) {
             continue;
         }
@@ -416,11 +429,15 @@ void GlRenderer::DrawModels(const FrameData& frame) {
 }
 
 void GlRenderer::DrawSprites(const FrameData& frame, const std::vector<SpriteVertex>& sprites,
-                             bool glow) {
+                             bool glow, bool depthTest) {
     if (sprites.empty()) {
         return;
     }
-    glEnable(GL_DEPTH_TEST);
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     if (glow) {

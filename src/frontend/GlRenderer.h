@@ -49,8 +49,10 @@ class GlRenderer {
 
     void Upload(const ModelCache& models);
     void DrawSky(const FrameData& frame);
-    void DrawModels(const FrameData& frame);
-    void DrawSprites(const FrameData& frame, const std::vector<SpriteVertex>& sprites, bool glow);
+    void DrawModels(const FrameData& frame, const std::vector<std::vector<Instance>>& batches,
+                    const Mat4& viewProjection);
+    void DrawSprites(const FrameData& frame, const std::vector<SpriteVertex>& sprites, bool glow,
+                     bool depthTest = true);
     void DrawTint(const FrameData& frame);
     void SetLighting(const Program& p, const FrameData& frame) const;
 

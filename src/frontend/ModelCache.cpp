@@ -9,6 +9,10 @@ void FrameData::Clear() {
     for (auto& batch : batches) {
         batch.clear();
     }
+    for (auto& batch : viewBatches) {
+        batch.clear();
+    }
+    viewGlowSprites.clear();
     glowSprites.clear();
     shadeSprites.clear();
     hasCamera = false;

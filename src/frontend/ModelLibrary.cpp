@@ -284,7 +284,7 @@ MeshData Dinosaur(std::string_view shape, Color bodyColor, Color accentColor) {
         s.neckLength = 0.5f;
         s.neckTilt = 45.0f;
         s.head = {0.3f, 0.3f, 0.55f};
-        s.tailLength = 1.1f;
+        s.tailLength = 0.8f;
         const BipedFrame f = Quadruped(b, s, pal);
         // The swept-back tube crest.
         b.Cylinder(f.head + Vector3{0.0f, 0.12f, 0.0f}, 0.07f, 0.05f, 0.7f, 6,
@@ -312,11 +312,11 @@ MeshData Dinosaur(std::string_view shape, Color bodyColor, Color accentColor) {
         s.neckLength = 0.3f;
         s.neckTilt = 105.0f;
         s.head = {0.24f, 0.22f, 0.38f};
-        s.tailLength = 1.05f;
+        s.tailLength = 0.85f;
         const BipedFrame f = Quadruped(b, s, pal);
         BackRow(b, f, 0.55f, -0.95f, 9, 0.5f, f.torso.y + 0.3f, pal.accent, true, true);
         for (const float x : {-0.12f, 0.12f}) {
-            for (const float z : {-1.15f, -1.32f}) {
+            for (const float z : {-1.0f, -1.15f}) {
                 b.Cylinder(Vector3{x, f.torso.y - 0.15f, z}, 0.04f, 0.0f, 0.32f, 4,
                            WithPart(pal.tooth, AnimPart::Tail, f.tailBase),
                            Quaternion::Euler(0.0f, 0.0f, x < 0 ? 50.0f : -50.0f));
@@ -391,6 +391,7 @@ MeshData Dinosaur(std::string_view shape, Color bodyColor, Color accentColor) {
         s.torso = {0.6f, 0.66f, 1.2f};
         s.head = {0.26f, 0.26f, 0.8f};
         s.neckTilt = 45.0f;
+        s.tailLength = 1.0f;
         s.armLength = 0.32f;
         const BipedFrame f = Biped(b, s, pal);
         // The sail.
@@ -406,7 +407,7 @@ MeshData Dinosaur(std::string_view shape, Color bodyColor, Color accentColor) {
         s.neckTilt = 28.0f;
         s.neckRadius = 0.13f;
         s.head = {0.2f, 0.18f, 0.32f};
-        s.tailLength = 1.2f;
+        s.tailLength = 0.95f;
         s.tailRadius = 0.22f;
         s.tailDroop = 10.0f;
         const BipedFrame f = Quadruped(b, s, pal);
@@ -627,8 +628,8 @@ MeshData Gun() {
     }
     b.Cylinder(hub + Vector3{0.0f, 0.0f, 0.38f}, 0.075f, 0.075f, 0.05f, 8,
                Fixed(Color{0.18f, 0.18f, 0.2f}, AnimPart::Spinner, hub), Tilt(90.0f));
-    b.Cylinder({0.0f, 0.16f, -0.15f}, 0.07f, 0.07f, 0.75f, 8, olive, Tilt(90.0f));
-    b.Box({0.0f, 0.16f, 0.62f}, {0.1f, 0.1f, 0.04f}, Fixed(Color{0.8f, 0.3f, 0.1f}));
+    b.Cylinder({0.0f, 0.15f, 0.12f}, 0.05f, 0.05f, 0.5f, 8, olive, Tilt(90.0f));
+    b.Box({0.0f, 0.15f, 0.62f}, {0.08f, 0.08f, 0.03f}, Fixed(Color{0.8f, 0.3f, 0.1f}));
     b.Box({0.0f, 0.12f, 0.05f}, {0.04f, 0.06f, 0.12f}, dark);
     return b.Build();
 }

@@ -203,7 +203,9 @@ int RunDesktop(World& world, const DesktopOptions& options) {
         Uint64 last = SDL_GetPerformanceCounter();
         bool quit = false;
         bool focused = true;
-        for (int frameIndex = 0; !quit && (options.frames <= 0 || frameIndex < options.frames);
+        int finishFrame = -1;
+        int frameLimit = options.frames;
+        for (int frameIndex = 0; !quit && (frameLimit <= 0 || frameIndex < frameLimit);
              ++frameIndex) {
             Viewport viewport = window.CurrentViewport();
             mapper.SetViewport(viewport);
@@ -250,6 +252,11 @@ int RunDesktop(World& world, const DesktopOptions& options) {
             last = now;
             const float dt = options.fixedStep > 0.0f ? options.fixedStep : measured;
 
+            if (options.autoplay) {
+                for (const InputEvent& e : options.autoplay(world, frameIndex, viewport)) {
+                    mapper.Handle(e, world.screen);
+                }
+            }
             mapper.Apply(world.input, world.screen, dt);
             if (options.beforeFrame) {
                 options.beforeFrame(world, frameIndex);
@@ -258,11 +265,21 @@ int RunDesktop(World& world, const DesktopOptions& options) {
             if (world.screen.quitRequested) {
                 quit = true;
             }
+            if (options.finished && finishFrame < 0 && options.finished(world)) {
+                finishFrame = frameIndex;
+                frameLimit = frameIndex + 1 + options.framesAfterFinish;
+            }
+            const bool lastFrame = frameLimit > 0 && frameIndex + 1 == frameLimit;
+            const bool draw = frameIndex >= options.drawFromFrame || finishFrame >= 0 || lastFrame;
             // The game may have locked the cursor for play or freed it for a screen.
             const bool lock = world.screen.cursorLocked && focused;
             SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
             SDL_ShowCursor(world.screen.cursorVisible && !lock ? SDL_ENABLE : SDL_DISABLE);
 
+            if (!draw) {
+                mapper.EndFrame();
+                continue;
+            }
             viewport = window.CurrentViewport();
             builder.Build(world, viewport.pixelWidth, viewport.pixelHeight, frame);
             renderer.Render(frame, builder.models());
@@ -275,7 +292,6 @@ int RunDesktop(World& world, const DesktopOptions& options) {
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             mapper.EndFrame();
 
-            const bool lastFrame = options.frames > 0 && frameIndex + 1 == options.frames;
             if (!options.screenshotPath.empty() && (lastFrame || quit)) {
                 if (!WritePng(options.screenshotPath, viewport.pixelWidth, viewport.pixelHeight,
                               world.log)) {
@@ -298,6 +314,9 @@ int RunScreenshot(World& world, const ScreenshotOptions& options) {
     desktop.frames = std::max(1, options.frames);
     desktop.fixedStep = 1.0f / 60.0f;
     desktop.beforeFrame = options.beforeFrame;
+    desktop.autoplay = options.autoplay;
+    desktop.finished = options.finished;
+    desktop.drawFromFrame = std::max(0, desktop.frames - 60);
     desktop.screenshotPath = options.path;
     return RunDesktop(world, desktop);
 }

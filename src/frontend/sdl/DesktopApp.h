@@ -3,8 +3,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Catalogues.h"
+#include "frontend/InputMapper.h"
+#include "frontend/Viewport.h"
 
 namespace dg {
 
@@ -24,6 +27,15 @@ struct DesktopOptions {
     float fixedStep = 0.0f;
     // Called before every World::Step with the frame's number (bots, scripted checks).
     std::function<void(World&, int)> beforeFrame;
+    // A player's hands made up by a bot: its events go through the input mapper like the
+    // real ones, before the frame's input is handed to the world.
+    std::function<std::vector<InputEvent>(World&, int, const Viewport&)> autoplay;
+    // Frames before this one are stepped but not drawn, so a scripted run gets to the
+    // moment it wants quickly.
+    int drawFromFrame = 0;
+    // Ends the run this many frames after `finished` first answers true.
+    std::function<bool(World&)> finished;
+    int framesAfterFinish = 45;
     // When set, the last frame is written there as a PNG.
     std::string screenshotPath;
 };
@@ -41,9 +53,12 @@ struct ScreenshotOptions {
     int height = 720;
     std::shared_ptr<const Catalogues> catalogues;
     std::function<void(World&, int)> beforeFrame;
+    std::function<std::vector<InputEvent>(World&, int, const Viewport&)> autoplay;
+    std::function<bool(World&)> finished;
 };
 
-// Renders `frames` frames at a fixed 1/60 s and writes the last one as a PNG.
+// Runs up to `frames` frames at a fixed 1/60 s (drawing only the last second of them, or the
+// frames after `finished`) and writes the last one as a PNG.
 int RunScreenshot(World& world, const ScreenshotOptions& options);
 
 }  // namespace dg

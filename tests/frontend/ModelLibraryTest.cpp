@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "content/CatalogueLoader.h"
+#include "frontend/ModelLibrary.h"
+
+namespace dg::render {
+namespace {
+
+Catalogues Shipped() {
+    const char* dir = std::getenv("DINOGUARD_DATA");
+    return LoadCatalogues(dir ? dir : "data");
+}
+
+int PartCount(const MeshData& mesh, AnimPart part) {
+    int n = 0;
+    for (const Vertex& v : mesh.vertices) {
+        n += static_cast<int>(v.part) == static_cast<int>(part);
+    }
+    return n;
+}
+
+TEST(ModelLibrary, EveryModelTheContentNamesIsBuiltSoundly) {
+    const Catalogues shipped = Shipped();
+    for (const std::string& name : RequiredModelNames(shipped)) {
+        SCOPED_TRACE(name);
+        const std::optional<MeshData> mesh = BuildModel(name, shipped);
+        ASSERT_TRUE(mesh.has_value());
+        ASSERT_FALSE(mesh->empty());
+        EXPECT_EQ(mesh->vertices.size() % 3, 0u);
+        for (const Vertex& v : mesh->vertices) {
+            const float n = std::sqrt(v.normal[0] * v.normal[0] + v.normal[1] * v.normal[1] +
+                                      v.normal[2] * v.normal[2]);
+            ASSERT_NEAR(n, 1.0f, 1e-3f);
+            for (const float c : v.position) {
+                ASSERT_TRUE(std::isfinite(c));
+            }
+        }
+        // Everything stands on the ground, close to its origin.
+        EXPECT_GT(mesh->boundsMin.y, -0.7f);
+        EXPECT_LT(mesh->boundsMax.y, 3.5f);
+    }
+}
+
+TEST(ModelLibrary, DinosaursFitTheirBodyAndWalkOnTheirOwnLegs) {
+    const Catalogues shipped = Shipped();
+    for (const DinosaurModelRecipe& recipe : shipped.dinosaurModels.recipes) {
+        SCOPED_TRACE(recipe.name);
+        const MeshData mesh = BuildDinosaur(recipe.shape, recipe.bodyColor, recipe.accentColor);
+        // The hit box of a size-1 body is 1.2 x 1.8 x 2.4 around (0, 0.9, 0).
+        EXPECT_NEAR(mesh.boundsMin.y, 0.0f, 0.05f);
+        EXPECT_LT(mesh.boundsMax.y, 2.3f);
+        EXPECT_LT(mesh.boundsMax.x - mesh.boundsMin.x, 1.6f);
+        EXPECT_LT(mesh.boundsMax.z - mesh.boundsMin.z, 3.0f);
+        EXPECT_GT(mesh.boundsMax.z, 0.5f);  // faces +z
+        EXPECT_GT(PartCount(mesh, AnimPart::LegBackLeft), 0);
+        EXPECT_EQ(PartCount(mesh, AnimPart::LegBackLeft), PartCount(mesh, AnimPart::LegBackRight));
+        EXPECT_GT(PartCount(mesh, AnimPart::Tail), 0);
+        EXPECT_GT(PartCount(mesh, AnimPart::Head), 0);
+        // The accent colour is baked in, untinted by the material.
+        bool accent = false;
+        for (const Vertex& v : mesh.vertices) {
+            accent = accent || (v.color[3] == 0 &&
+                                std::abs(v.color[0] - recipe.accentColor.r * 255.0f) < 1.5f &&
+                                std::abs(v.color[1] - recipe.accentColor.g * 255.0f) < 1.5f &&
+                                std::abs(v.color[2] - recipe.accentColor.b * 255.0f) < 1.5f);
+        }
+        EXPECT_TRUE(accent);
+    }
+}
+
+TEST(ModelLibrary, EveryShapeHasItsOwnSilhouette) {
+    std::map<std::pair<size_t, int>, std::string> seen;
+    for (const std::string_view shape : kDinosaurShapes) {
+        const MeshData mesh = BuildDinosaur(shape, Color::white(), Color::red());
+        ASSERT_FALSE(mesh.empty()) << shape;
+        const auto key = std::make_pair(mesh.vertices.size(),
+                                        static_cast<int>(std::lround(mesh.boundsMax.y * 100.0f)));
+        EXPECT_TRUE(seen.emplace(key, std::string(shape)).second)
+            << shape << " looks like " << seen[key];
+    }
+}
+
+TEST(ModelLibrary, UnknownNamesGiveNothing) {
+    const Catalogues shipped = Shipped();
+    EXPECT_FALSE(BuildModel("dinosaur/no such kind", shipped).has_value());
+    EXPECT_FALSE(BuildModel("prop/spaceship", shipped).has_value());
+    EXPECT_FALSE(BuildModel("", shipped).has_value());
+    // The escape volume is known but drawn as nothing.
+    const std::optional<MeshData> finish = BuildModel(models::kFinish, shipped);
+    ASSERT_TRUE(finish.has_value());
+    EXPECT_TRUE(finish->empty());
+}
+
+}  // namespace
+}  // namespace dg::render
