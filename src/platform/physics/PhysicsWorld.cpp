@@ -214,6 +214,9 @@ struct PhysicsWorld::Impl {
         bool hasWritten = false;
         Vector3 writtenPosition;
         Quaternion writtenRotation;
+        // This step's move when it was a pure translation: its colliders just follow.
+        bool onlyMoved = false;
+        Vector3 moved;
     };
 
     // A pair touching in this step, named by the two registrations (enable order numbers, so
@@ -592,6 +595,7 @@ struct PhysicsWorld::Impl {
             Rigidbody& rb = *b.body;
             const Vector3 accel = rb.pendingAcceleration_;
             rb.pendingAcceleration_ = Vector3::zero();
+            b.onlyMoved = false;
             if (b.inSolidWorld) {
                 btRigidBody& r = *b.rigid;
                 const bool moved = !b.hasWritten || b.writtenPosition != b.pose.position ||
@@ -618,12 +622,14 @@ struct PhysicsWorld::Impl {
         rb.velocity += (rb.useGravity ? gravity + accel : accel) * dt;
         const bool moves = rb.velocity != Vector3::zero();
         const bool turns = rb.angularVelocity != Vector3::zero();
+        b.onlyMoved = !turns;
+        b.moved = rb.velocity * dt;
         if (!moves && !turns) {
             return;
         }
         Transform& t = rb.gameObject().transform;
         if (moves) {
-            t.SetPosition(b.pose.position + rb.velocity * dt);
+            t.SetPosition(b.pose.position + b.moved);
         }
         if (turns) {
             const float angle = rb.angularVelocity.magnitude() * dt * Mathf::Rad2Deg;
@@ -778,7 +784,12 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             if (e.dynamic) {
-                MeasureNow(e);
+                const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
+                if (b.onlyMoved) {
+                    e.shape.center += b.moved;
+                } else {
+                    MeasureNow(e);
+                }
                 e.sweep = e.shape.center - e.startCenter;
             }
             UpdateBroadphase(e);

@@ -34,7 +34,8 @@ void SpatialGrid::Build(const std::vector<GridItem>& items) {
     entries_.clear();
     nx_ = ny_ = nz_ = 0;
 
-    // The grid spans the finite boxes; cells are as wide as a typical box.
+    // The grid spans the finite boxes; cells are twice as wide as a typical box, so most boxes
+    // lie in one to four cells of a flat scene.
     Aabb all{};
     double extentSum = 0.0;
     size_t finite = 0;
@@ -60,7 +61,7 @@ void SpatialGrid::Build(const std::vector<GridItem>& items) {
         cellStart_.assign(1, 0);
         return;
     }
-    double cell = std::fmax(extentSum / static_cast<double>(finite), 1e-3);
+    double cell = std::fmax(2.0 * extentSum / static_cast<double>(finite), 1e-3);
     const double ex = static_cast<double>(all.max.x) - all.min.x;
     const double ey = static_cast<double>(all.max.y) - all.min.y;
     const double ez = static_cast<double>(all.max.z) - all.min.z;
