@@ -6,6 +6,26 @@
 #include "platform/physics/Collider.h"
 
 namespace dg {
+namespace {
+
+constexpr const char* kDirt = "Bullet Dirt";
+
+// A burst of hits finds every dirt effect still playing, and a throw per hit would cost more
+// than the rest of the contact. A configured pool with nothing idle is full; only then is the
+// answer known without asking the pool.
+bool DirtIsAllPlaying(const EffectsManager& effects) {
+    if (effects.IdleCount(kDirt) != 0) {
+        return false;
+    }
+    for (const EffectsManager::EffectPool& pool : effects.effectPools) {
+        if (pool.effectName == kDirt) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 void Bullet::OnTriggerEnter(Collider& other) {
     if (other.gameObject().CompareTag("Bullet")) {
@@ -15,8 +35,12 @@ void Bullet::OnTriggerEnter(Collider& other) {
     if (!effects) {
         return;
     }
+    if (DirtIsAllPlaying(*effects)) {
+        world().log.Info("Too many bullets");
+        return;
+    }
     try {
-        effects->SpawnEffect("Bullet Dirt", transform().position(), Quaternion::identity());
+        effects->SpawnEffect(kDirt, transform().position(), Quaternion::identity());
     } catch (const EffectPoolExhausted&) {
         world().log.Info("Too many bullets");
     }
