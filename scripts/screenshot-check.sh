@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Renders the main menu, a level in play with dinosaurs and the HUD, and an end screen under
 # a virtual X server, and fails when any picture is blank or all one colour.
-#   scripts/screenshot-check.sh [path/to/dinoguard] [output folder]
+#   scripts/screenshot-check.sh [path/to/dinoguard-demo] [output folder]
+# The binary takes --screenshot FILE --frames N [--level L] [--autoplay] [--end].
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-game="${1:-$here/../build/release/apps/dinoguard/dinoguard}"
+game="${1:-$here/../build/release/src/frontend/scene/dinoguard-demo}"
 out="${2:-${TMPDIR:-/tmp}/dinoguard-screenshots}"
 mkdir -p "$out"
 

@@ -1,5 +1,10 @@
-#include "DesktopDemo.h"
-
+// The desktop demo: level play with the HUD, a plain menu and an autoplay pilot, for the
+// window, the screenshot checks and looking the models over.
+//   dinoguard-demo [--level L] [--autoplay] [--size WxH] [--content DIR]
+//   dinoguard-demo --screenshot FILE [--frames N] [--level L] [--autoplay] [--end] [--models]
+// --end runs until an end screen is up and shoots it once its fade has played; --models lines
+// up every model. Catalogues come from --content DIR, else $DINOGUARD_DATA, else the source
+// tree's data/.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,7 +28,6 @@ namespace dg {
 namespace {
 
 struct DemoArgs {
-    bool window = false;
     std::string screenshot;
     int frames = 60;
     int level = 0;
@@ -39,9 +43,7 @@ bool Parse(int argc, char** argv, DemoArgs& out) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         const auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "--demo-window") {
-            out.window = true;
-        } else if (a == "--screenshot") {
+        if (a == "--screenshot") {
             const char* v = next();
             if (!v) {
                 return false;
@@ -80,7 +82,7 @@ bool Parse(int argc, char** argv, DemoArgs& out) {
             return false;
         }
     }
-    return out.window || !out.screenshot.empty();
+    return true;
 }
 
 std::string ContentFolder(const DemoArgs& args) {
@@ -152,23 +154,13 @@ int RunModelParade(World& world, std::shared_ptr<const Catalogues> catalogues,
 
 }  // namespace
 
-bool WantsDesktopDemo(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--demo-window" || a == "--screenshot") {
-            return true;
-        }
-    }
-    return false;
-}
-
 int RunDesktopDemo(int argc, char** argv) {
     DemoArgs args;
     if (!Parse(argc, argv, args)) {
         std::fprintf(stderr,
-                     "usage: dinoguard --demo-window [--level L] [--autoplay]\n"
-                     "       dinoguard --screenshot FILE [--frames N] [--level L] [--autoplay] "
-                     "[--end] [--size WxH] [--content DIR]\n");
+                     "usage: dinoguard-demo [--level L] [--autoplay] [--size WxH] [--content DIR]\n"
+                     "       dinoguard-demo --screenshot FILE [--frames N] [--level L] "
+                     "[--autoplay] [--end] [--models]\n");
         return 2;
     }
     std::shared_ptr<const Catalogues> catalogues;
@@ -231,3 +223,7 @@ int RunDesktopDemo(int argc, char** argv) {
 }
 
 }  // namespace dg
+
+int main(int argc, char** argv) {
+    return dg::RunDesktopDemo(argc, argv);
+}
