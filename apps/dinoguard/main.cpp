@@ -1,58 +1,232 @@
-// Until the game scene is assembled, the game binary runs a small headless demo world that
-// exercises the engine: objects walking, a routine counting waves, and a clean shutdown.
+// The game: windowed on a desktop, or headless (--headless) for bots, checks and servers
+// without a display. Headless runs step the whole scene at 1/60 s as fast as they can.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "cloud/CloudConfig.h"
+#include "cloud/HttpCloudBackend.h"
+#include "content/CatalogueLoader.h"
+#include "content/ContentError.h"
+#include "content/scene/Bot.h"
+#include "content/scene/GameScene.h"
+#include "core/GameManager.h"
+#include "frontend/sdl/DesktopApp.h"
 #include "platform/engine/World.h"
+#include "platform/files/Files.h"
 #include "platform/log/SpdlogSink.h"
+#include "platform/services/DesktopSystemBrowser.h"
+#include "ui/menus/PanelManager.h"
 
 namespace {
 
-class Walker : public dg::Behaviour<Walker> {
-  public:
-    float speed = 2.0f;
-    void Update() override {
-        transform().Translate(dg::Vector3::forward() * speed * world().time.deltaTime);
-    }
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Options {
+    bool headless = false;
+    bool autoplay = false;
+    std::string levels = "1-3";
+    uint64_t seed = 1;
+    std::string dataDir;
+    std::string report;
+    float maxSeconds = 600.0f;
+    std::string content;
+    std::string cloudUrl;
 };
 
-class WaveClock : public dg::Behaviour<WaveClock> {
-  public:
-    int waves = 0;
-    void Start() override { StartRoutine(Run()); }
-
-  private:
-    dg::Routine Run() {
-        for (int i = 1; i <= 3; ++i) {
-            co_await dg::Wait(1.0);
-            waves = i;
-            world().log.Info("Demo wave " + std::to_string(i) + " released");
+// The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
+// source tree it was built from, or installed.
+std::filesystem::path FindContent(const Options& options, const char* argv0) {
+    if (!options.content.empty()) {
+        return options.content;
+    }
+    if (const char* env = std::getenv("DINOGUARD_DATA"); env && *env) {
+        return env;
+    }
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::weakly_canonical(argv0, ec).parent_path();
+    for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+        if (std::filesystem::exists(dir / "data" / "levels.json", ec)) {
+            return dir / "data";
         }
     }
-};
+#ifdef DINOGUARD_SOURCE_DATA
+    if (std::filesystem::exists(std::filesystem::path(DINOGUARD_SOURCE_DATA) / "levels.json", ec)) {
+        return DINOGUARD_SOURCE_DATA;
+    }
+#endif
+    return "/usr/share/dinoguard/data";
+}
+
+bool ParseLevels(const std::string& text, int& first, int& last) {
+    const size_t dash = text.find('-');
+    try {
+        first = std::stoi(text.substr(0, dash));
+        last = dash == std::string::npos ? first : std::stoi(text.substr(dash + 1));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return first >= 1 && last >= first;
+}
+
+int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, int first,
+                int last) {
+    if (!options.autoplay) {
+        // The start-up and the first launch, up to where a player's first input is awaited.
+        for (int i = 0; i < 3; ++i) {
+            world.Step(kFrame);
+        }
+        std::printf("start-up done: menu panel \"%s\", level %d, %s\n",
+                    scene.panels->currentPanelName.c_str(), scene.gameManager->currentLevelId,
+                    scene.gameManager->isLevelStarted ? "level started" : "no level started");
+        return 0;
+    }
+    dg::BotOptions botOptions;
+    botOptions.firstLevel = first;
+    botOptions.lastLevel = last;
+    botOptions.maxSecondsPerLevel = options.maxSeconds;
+    dg::Bot bot(world, scene, botOptions);
+    const auto started = std::chrono::steady_clock::now();
+    // Bound on the whole run: every level's attempts at their game-time bound, and menu time.
+    const double frameLimit =
+        (options.maxSeconds + 120.0) * 60.0 * (last - first + 1) * botOptions.attemptsPerLevel;
+    size_t printed = 0;
+    double frames = 0;
+    while (!bot.finished() && frames < frameLimit) {
+        bot.BeforeFrame();
+        world.Step(kFrame);
+        frames += 1;
+        for (; printed < bot.results().size(); ++printed) {
+            const dg::BotLevelResult& r = bot.results()[printed];
+            std::printf(
+                "level %2d  %-7s  attempt %d  time %6.1f s  kills %3d  fugitives %2d  "
+                "escaped damage %5d  gold %5d  ammo spent %5d\n",
+                r.level, r.result.c_str(), r.attempt, static_cast<double>(r.gameSeconds), r.kills,
+                r.fugitives, r.escapedDamage, r.goldEarned, r.ammoSpent);
+            std::fflush(stdout);
+        }
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double simulated = frames * kFrame;
+    int won = 0;
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+    for (const dg::BotLevelResult& r : bot.results()) {
+        won += r.result == "won" ? 1 : 0;
+        levels.push_back({{"level", r.level},
+                          {"result", r.result},
+                          {"attempt", r.attempt},
+                          {"gameSeconds", r.gameSeconds},
+                          {"kills", r.kills},
+                          {"fugitives", r.fugitives},
+                          {"escapedDamage", r.escapedDamage},
+                          {"goldEarned", r.goldEarned},
+                          {"ammoSpent", r.ammoSpent}});
+    }
+    const dg::GameData& data = scene.gameManager->gameData;
+    std::printf(
+        "summary: %zu levels played, %d won, map at level %d, gold %d, ammo %d, "
+        "rockets %d; %.0f s of game in %.1f s (%.0fx real time)\n",
+        bot.results().size(), won, data.maxMapLevel, data.gold, data.ammoCount, data.rocketCount,
+        simulated, wall, wall > 0 ? simulated / wall : 0.0);
+    if (!options.report.empty()) {
+        nlohmann::ordered_json report = {{"levels", levels},
+                                         {"seed", options.seed},
+                                         {"won", won},
+                                         {"maxMapLevel", data.maxMapLevel},
+                                         {"gameSeconds", simulated},
+                                         {"wallSeconds", wall},
+                                         {"finished", bot.finished()}};
+        std::ofstream out(options.report);
+        out << report.dump(2) << "\n";
+        if (!out) {
+            std::fprintf(stderr, "dinoguard: could not write the report to %s\n",
+                         options.report.c_str());
+            return 1;
+        }
+    }
+    if (!bot.finished()) {
+        std::fprintf(stderr, "dinoguard: the bot did not reach the end of level %d\n", last);
+        return 1;
+    }
+    return 0;
+}
 
 }  // namespace
 
-int main() {
-    dg::World world;
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app{"Dinoguard"};
+    app.add_flag("--headless", options.headless, "Run without a window");
+    app.add_flag("--autoplay", options.autoplay, "Let the bot play (headless)");
+    app.add_option("--levels", options.levels, "Levels the bot plays, A-B");
+    app.add_option("--seed", options.seed, "Random seed");
+    app.add_option("--data-dir", options.dataDir, "Player data folder");
+    app.add_option("--report", options.report, "JSON report of the levels played");
+    app.add_option("--max-seconds", options.maxSeconds, "Game-time bound per level");
+    app.add_option("--content", options.content, "Folder of the game's catalogues");
+    app.add_option("--cloud-url", options.cloudUrl, "Cloud-save server");
+    CLI11_PARSE(app, argc, argv);
+
+    int first = 1;
+    int last = 3;
+    if (!ParseLevels(options.levels, first, last)) {
+        std::fprintf(stderr, "dinoguard: --levels wants A-B with 1 <= A <= B, not \"%s\"\n",
+                     options.levels.c_str());
+        return 2;
+    }
+    const std::filesystem::path contentDir = FindContent(options, argv[0]);
+    dg::Catalogues catalogues;
+    try {
+        catalogues = dg::LoadCatalogues(contentDir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dinoguard: cannot load the content from %s: %s\n",
+                     contentDir.string().c_str(), e.what());
+        return 2;
+    }
+
+    dg::WorldConfig config;
+    config.seed = options.seed;
+    if (options.headless && options.dataDir.empty()) {
+        // A bot's run never touches the player's own progress unless told to.
+        config.dataFolder = std::filesystem::temp_directory_path() /
+                            ("dinoguard-headless-" + std::to_string(options.seed));
+        std::error_code ec;
+        std::filesystem::remove_all(config.dataFolder, ec);
+    } else {
+        config.dataFolder = dg::files::ResolveDataFolder(options.dataDir);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(config.dataFolder, ec);
+    dg::World world(config);
     world.log.AddSink(std::make_shared<dg::SpdlogSink>());
-    world.log.Info("Dinoguard engine demo (headless): the game scene is not assembled yet");
 
-    dg::GameObject& walkerTemplate = world.CreateTemplate("Raptor");
-    walkerTemplate.AddComponent<Walker>();
-    for (int i = 0; i < 5; ++i) {
-        world.Instantiate(walkerTemplate, dg::Vector3(static_cast<float>(i) * 2.0f, 0, 0),
-                          dg::Quaternion::identity());
+    dg::SceneOptions sceneOptions;
+    if (!options.cloudUrl.empty()) {
+        sceneOptions.cloud = std::make_shared<dg::cloud::HttpCloudBackend>(
+            world.mainThread, dg::cloud::LoadCloudConfig(config.dataFolder, options.cloudUrl),
+            world.log);
     }
-    auto& clock = world.CreateObject("Waves").AddComponent<WaveClock>();
+    if (!options.headless) {
+        sceneOptions.browser = std::make_shared<dg::DesktopSystemBrowser>(world.log);
+    }
+    dg::GameScene scene = dg::BuildGameScene(world, catalogues, sceneOptions);
 
-    for (int frame = 0; frame < 4 * 60; ++frame) {
-        world.Step(1.0f / 60.0f);
+    int code = 0;
+    if (options.headless) {
+        code = RunHeadless(world, scene, options, first, last);
+    } else {
+        dg::DesktopOptions desktop;
+        desktop.catalogues = scene.catalogues;
+        code = dg::RunDesktop(world, desktop);
     }
-    const dg::GameObject* first = world.Find("Raptor(Clone)");
-    std::printf("demo: %d waves released, first raptor walked to z = %.2f in %.2f s of game time\n",
-                clock.waves, first ? first->transform.position().z : 0.0f, world.time.time);
     world.Shutdown();
-    return clock.waves == 3 ? 0 : 1;
+    return code;
 }
