@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "ui/audio/SliderScript.h"
 
 namespace dg {
 namespace assembly {
@@ -91,6 +92,7 @@ GameObject& BuildDinosaurTemplate(World& world, const DinosaurModelRecipe& recip
     bar.AddComponent<Canvas>().renderMode = RenderMode::WorldSpace;
     auto& slider = bar.AddComponent<Slider>();
     slider.interactable = false;
+    bar.AddComponent<SliderScript>();
     bar.SetActive(false);  // shown at the first hit
 
     auto& enemy = body.AddComponent<Enemy>();
