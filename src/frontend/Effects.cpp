@@ -222,6 +222,21 @@ void EmitSparkle(float time, Vector3 origin, uint32_t seed, SpriteSink& sink) {
     }
 }
 
+void EmitRocketExhaust(float clock, Vector3 tail, Vector3 forward, uint32_t seed,
+                       SpriteSink& sink) {
+    const float flicker = 0.75f + 0.25f * std::sin(clock * 47.0f + Hash(seed, 0, 9) * kTwoPi);
+    sink.Glow(tail, 0.35f * flicker, Color{1.0f, 0.8f, 0.4f, 1.0f});
+    sink.Glow(tail - forward * 0.25f, 0.25f * flicker, Color{1.0f, 0.45f, 0.15f, 0.8f});
+    for (int i = 1; i <= 6; ++i) {
+        const float k = static_cast<float>(i);
+        const Vector3 drift{Hash(seed, static_cast<uint32_t>(i), 1) - 0.5f,
+                            Hash(seed, static_cast<uint32_t>(i), 2) * 0.5f,
+                            Hash(seed, static_cast<uint32_t>(i), 3) - 0.5f};
+        sink.Shade(tail - forward * (0.6f * k) + drift * (0.1f * k), 0.25f + 0.12f * k,
+                   Color{0.75f, 0.75f, 0.72f, 0.45f * (1.0f - k / 7.0f)});
+    }
+}
+
 void EmitMuzzleFlash(float clock, Vector3 muzzle, Vector3 forward, float scale, SpriteSink& sink) {
     const float flicker = 0.6f + 0.4f * std::fabs(std::sin(clock * 53.0f));
     const float s = scale * flicker;

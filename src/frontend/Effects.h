@@ -45,6 +45,8 @@ void EmitEffect(std::string_view kind, float time, float duration, Vector3 origi
                 uint32_t seed, SpriteSink& sink);
 // Glitter around a collected pick-up.
 void EmitSparkle(float time, Vector3 origin, uint32_t seed, SpriteSink& sink);
+// A rocket's flame and the smoke it leaves, behind its tail, `forward` its flight.
+void EmitRocketExhaust(float clock, Vector3 tail, Vector3 forward, uint32_t seed, SpriteSink& sink);
 // The gun's flash at its muzzle while the trigger is held.
 void EmitMuzzleFlash(float clock, Vector3 muzzle, Vector3 forward, float scale, SpriteSink& sink);
 

@@ -237,6 +237,12 @@ void FrameBuilder::Models(World& world, FrameData& out) {
             SpriteSink sink(out);
             EmitSparkle(pose.sparkleTime, center, SeedOf(&object), sink);
         }
+        if (renderer->model == models::kRocket) {
+            SpriteSink sink(out);
+            EmitRocketExhaust(world.time.time, placement.MultiplyPoint({0.0f, 0.0f, -0.32f}),
+                              placement.MultiplyVector(Vector3::forward()).normalized(),
+                              SeedOf(&object), sink);
+        }
         if (!gun && !frustum.Sees(center, radius)) {
             continue;
         }

@@ -1,0 +1,99 @@
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "content/CatalogueLoader.h"
+#include "frontend/FrameBuilder.h"
+#include "frontend/GlRenderer.h"
+#include "frontend/WidgetDrawer.h"
+#include "frontend/scene/DemoScene.h"
+#include "frontend/sdl/DesktopWindow.h"
+#include "persistence/PreferenceKeys.h"
+#include "platform/engine/World.h"
+#include "ui/UIManager.h"
+#include "weapons/MachineGun.h"
+
+namespace dg {
+namespace {
+
+// One frame of level 20 at its busiest: every wave out, the gun firing, effects in the air.
+// Measures the CPU time to gather the frame from the world and hand the 3D scene and the
+// widgets to GL; the GPU's own work (and the swap) is left out. Needs a display: run it
+// under xvfb-run.
+void BM_RenderFrame_Level20Peak(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x720x24\"");
+        return;
+    }
+    const char* dataDir = std::getenv("DINOGUARD_DATA");
+    const auto catalogues =
+        std::make_shared<const Catalogues>(LoadCatalogues(dataDir ? dataDir : "data"));
+    World world;
+    world.prefs.SetInt(PreferenceKeys::FirstPlay, 1);  // no tutorial on the way in
+    DemoScene scene = BuildDemoScene(world, catalogues);
+    world.Step(0.0f);
+    scene.flow->StartLevel(20);
+    world.Step(1.0f / 60.0f);
+    scene.ui->ResumeGame();
+    scene.rig.gun->ToggleIsShooting(true);
+    // Past the last wave's release, with the field full.
+    for (int i = 0; i < 60 * 48; ++i) {
+        world.Step(1.0f / 60.0f);
+    }
+
+    DesktopOptions options;
+    options.title = "Dinoguard (render benchmark)";
+    options.fixedStep = 1.0f / 60.0f;  // no vertical sync
+    DesktopWindow window;
+    if (!window.Open(options, world.log)) {
+        state.SkipWithError("no OpenGL ES 3.0 window");
+        return;
+    }
+    WidgetDrawer widgets(catalogues);
+    std::string error;
+    widgets.LoadFonts(error);
+    render::GlRenderer renderer;
+    if (!window.StartImGui(world.log) || !renderer.Init(error)) {
+        state.SkipWithError("the renderer did not start");
+        return;
+    }
+    render::FrameBuilder builder(catalogues);
+    render::FrameData frame;
+    const Viewport viewport = window.CurrentViewport();
+    world.screen.width = viewport.screenWidth;
+    world.screen.height = viewport.screenHeight;
+    Pointer pointer;
+    // The first frame builds every model and paints the pictures: not what a frame costs.
+    for (int warm = 0; warm < 3; ++warm) {
+        builder.Build(world, viewport.pixelWidth, viewport.pixelHeight, frame);
+        renderer.Render(frame, builder.models());
+        SDL_GL_SwapWindow(window.window());
+    }
+    for (auto _ : state) {
+        builder.Build(world, viewport.pixelWidth, viewport.pixelHeight, frame);
+        renderer.Render(frame, builder.models());
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        widgets.Draw(world, viewport, pointer);
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        state.PauseTiming();
+        SDL_GL_SwapWindow(window.window());
+        state.ResumeTiming();
+    }
+    state.counters["instances"] = static_cast<double>(frame.instanceCount);
+    state.counters["dinosaurs"] = static_cast<double>(world.FindGameObjectsWithTag("Enemy").size());
+    state.counters["sprites"] =
+        static_cast<double>((frame.glowSprites.size() + frame.shadeSprites.size()) / 6);
+    state.counters["draws"] = static_cast<double>(renderer.drawCalls());
+}
+BENCHMARK(BM_RenderFrame_Level20Peak)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace dg
