@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "frontend/InputMapper.h"
+#include "frontend/Viewport.h"
+#include "platform/math/Rect.h"
+
+namespace dg {
+
+class HouseAdNetwork;
+class NotificationToasts;
+class SandboxStore;
+
+// What the local services put over the game: a house ad full screen with its countdown and
+// close button, the sandbox store's checkout, and reminder toasts. Any of them may be absent.
+struct ServiceOverlay {
+    HouseAdNetwork* ads = nullptr;
+    SandboxStore* store = nullptr;
+    const NotificationToasts* toasts = nullptr;
+
+    // Where the buttons are, in window pixels from the top-left corner.
+    struct Layout {
+        Rect adClose;
+        Rect confirm;
+        Rect cancel;
+    };
+    static Layout LayoutFor(const Viewport& viewport);
+
+    // An ad or the checkout covers the game: the widgets beneath should get no pointer.
+    bool Blocks() const;
+    // A press released on a button of the ad or the checkout presses it; true when the
+    // overlay took the pointer.
+    bool HandlePointer(const Viewport& viewport, const Pointer& pointer) const;
+    // Inside an ImGui frame: handles the pointer, then draws on the foreground draw list, so
+    // it lies over everything else whenever it is called.
+    void Draw(const Viewport& viewport, const Pointer& pointer) const;
+};
+
+}  // namespace dg
