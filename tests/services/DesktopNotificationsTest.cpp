@@ -68,8 +68,8 @@ TEST(DesktopNotifications, TheScheduleSurvivesARestart) {
     ASSERT_EQ(again.scheduled().size(), 2u);
     EXPECT_EQ(again.scheduled()[0].id, noon);
     EXPECT_EQ(again.scheduled()[1].notification.text, "Evening");
-    EXPECT_GT(again.SendNotification({"t", "x", At(10, 1, 0)}, "daily_channel"),
-              again.scheduled()[1].id)
+    const int lastId = again.scheduled()[1].id;
+    EXPECT_GT(again.SendNotification({"t", "x", At(10, 1, 0)}, "daily_channel"), lastId)
         << "ids are never handed out twice";
     again.CancelAllScheduledNotifications();
     DesktopNotifications third(folder.file(), Clock::Of(world), world.log);
