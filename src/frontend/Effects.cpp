@@ -137,6 +137,28 @@ void SpriteSink::Quad(std::vector<SpriteVertex>& out, Vector3 center, float widt
     out.insert(out.end(), {a, b, cc, a, cc, d});
 }
 
+void SpriteSink::GroundShadow(Vector3 center, float radiusX, float radiusZ, Quaternion turn,
+                              float alpha) {
+    const Vector3 r = turn * Vector3{radiusX, 0.0f, 0.0f};
+    const Vector3 f = turn * Vector3{0.0f, 0.0f, radiusZ};
+    const uint8_t shade[4] = {0, 0, 0, Byte(alpha)};
+    const auto vertex = [&](Vector3 p, float s, float t) {
+        SpriteVertex v{};
+        v.position[0] = p.x;
+        v.position[1] = p.y;
+        v.position[2] = p.z;
+        v.uv[0] = s;
+        v.uv[1] = t;
+        std::copy(std::begin(shade), std::end(shade), v.color);
+        return v;
+    };
+    const SpriteVertex a = vertex(center - r - f, 0.0f, 0.0f);
+    const SpriteVertex b = vertex(center + r - f, 1.0f, 0.0f);
+    const SpriteVertex c = vertex(center + r + f, 1.0f, 1.0f);
+    const SpriteVertex d = vertex(center - r + f, 0.0f, 1.0f);
+    frame_.shadeSprites.insert(frame_.shadeSprites.end(), {a, b, c, a, c, d});
+}
+
 void SpriteSink::Streak(Vector3 tail, Vector3 head, float tailWidth, float headWidth, Color color) {
     const Vector3 along = head - tail;
     const Vector3 toCamera = frame_.cameraPosition - (tail + head) * 0.5f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "content/assembly/LevelAssembly.h"
 #include "frontend/Effects.h"
 #include "frontend/ModelLibrary.h"
 #include "platform/engine/GameObject.h"
@@ -245,6 +246,17 @@ void FrameBuilder::Models(World& world, FrameData& out) {
         }
         if (!gun && !frustum.Sees(center, radius)) {
             continue;
+        }
+        if (renderer->model.starts_with(assembly::kDinosaurModelPrefix) ||
+            renderer->model == "barrel" || renderer->model == "turret") {
+            // Grounds the figure: a soft shadow on the ground under it, fainter as it rises.
+            const Vector3 at = t.position();
+            const float size = std::max(std::fabs(s.x), std::fabs(s.z));
+            const float height = std::max(0.0f, at.y);
+            SpriteSink sink(out);
+            sink.GroundShadow({at.x, 0.04f, at.z}, 0.7f * size, 1.2f * size,
+                              Quaternion::Euler(0.0f, t.eulerAngles().y, 0.0f),
+                              0.35f / (1.0f + 0.3f * height));
         }
         auto& batches = gun ? out.viewBatches : out.batches;
         if (batches.size() <= static_cast<size_t>(id)) {

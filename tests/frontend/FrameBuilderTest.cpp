@@ -158,10 +158,11 @@ TEST(FrameBuilder, EffectsTracersBarsAndTintShowWhileTheyLast) {
     bar.transform.localScale = Vector3::one() * 0.012f;
     bar.SetActive(false);
     s.Build();
-    EXPECT_TRUE(s.frame.shadeSprites.empty());
+    const size_t unhurt = s.frame.shadeSprites.size();  // its shadow alone
+    EXPECT_EQ(unhurt, 6u);
     bar.SetActive(true);  // hurt
     s.Build();
-    EXPECT_EQ(s.frame.shadeSprites.size(), 12u);  // the frame and the fill
+    EXPECT_EQ(s.frame.shadeSprites.size(), unhurt + 12u);  // the bar's frame and its fill
 
     auto& pass = s.world.CreateObject("Tint").AddComponent<FullScreenPass>();
     pass.color = Color{1.0f, 0.0f, 0.0f, 0.3f};

@@ -20,6 +20,7 @@ constexpr float kOnTargetDegrees = 3.5f;
 constexpr float kFollow = 0.35f;  // of the remaining angle covered each frame
 constexpr int kClickEveryFrames = 40;
 constexpr int kRocketEveryFrames = 240;
+constexpr int kRocketPauseFrames = 20;
 
 InputEvent Press(MouseButton button, bool down) {
     InputEvent e;
@@ -127,11 +128,15 @@ std::vector<InputEvent> DemoPilot::operator()(World& world, int frame, const Vie
         events.push_back(move);
     }
     const bool onTarget = bestScore < 1e8f && std::hypot(dYaw, dPitch) < kOnTargetDegrees;
-    if (onTarget != firing_) {
-        events.push_back(Press(MouseButton::Left, onTarget));
-        firing_ = onTarget;
+    // Bullets and rockets share one cooldown: the trigger is let go a moment before a rocket.
+    const bool rocketDue = onTarget && big && frame - lastRocket_ >= kRocketEveryFrames;
+    const bool fire = onTarget && !rocketDue;
+    if (fire != firing_) {
+        events.push_back(Press(MouseButton::Left, fire));
+        firing_ = fire;
+        releasedAt_ = frame;
     }
-    if (onTarget && big && frame - lastRocket_ >= kRocketEveryFrames) {
+    if (rocketDue && !fire && frame - releasedAt_ >= kRocketPauseFrames) {
         events.push_back(Press(MouseButton::Right, true));
         rocketDown_ = true;
         lastRocket_ = frame;

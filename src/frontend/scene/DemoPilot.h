@@ -35,6 +35,7 @@ class DemoPilot {
     bool zoomed_ = false;
     int lastClick_ = -1000;
     int lastRocket_ = 0;
+    int releasedAt_ = 0;
     std::unordered_map<const void*, Track> tracks_;
 };
 
