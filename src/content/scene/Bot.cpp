@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "content/scene/GameScene.h"
@@ -74,7 +75,7 @@ void Bot::Record(const std::string& result) {
     r.fugitives = gm.levelFugitives;
     r.escapedDamage = gm.levelDamage;
     r.goldEarned = gm.levelGoldEarned;
-    r.ammoSpent = gm.levelAmmoSpent;
+    r.ammoSpent = std::abs(gm.levelAmmoSpent);
     r.attempt = attempt_;
     results_.push_back(r);
     levelOver_ = true;
@@ -91,7 +92,8 @@ void Bot::Record(const std::string& result) {
 }
 
 void Bot::BeforeFrame() {
-    if (finished_) {
+    // Nothing to press before the start-up has run.
+    if (finished_ || world_.time.frameCount == 0) {
         return;
     }
     PanelManager& panels = *scene_.panels;
@@ -240,9 +242,12 @@ void Bot::InMenu() {
         }
     }
     if (menuFrames_ > 600) {
-        // The level is locked on the map and cannot be reached.
-        Record("locked");
-        menuFrames_ = 0;
+        // The level is still locked on the map: the campaign ends here for this player.
+        BotLevelResult r;
+        r.level = currentLevel_;
+        r.result = "locked";
+        results_.push_back(r);
+        finished_ = true;
     }
 }
 
@@ -251,6 +256,12 @@ void Bot::InPlay() {
     if (gm.levelTimeSeconds() > options_.maxSecondsPerLevel && !levelOver_) {
         Record("timeout");
         scene_.panels->QuitFromGameToMainMenu();
+        return;
+    }
+    // An advertisement leaves the game stopped behind it: pause and continue, as a player does.
+    if (world_.time.timeScale == 0.0f) {
+        EndTouch();
+        Click(ObjectOf(scene_.ui->pauseButton));
         return;
     }
     Aim();

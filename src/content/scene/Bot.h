@@ -28,7 +28,8 @@ struct BotLevelResult {
 struct BotOptions {
     int firstLevel = 1;
     int lastLevel = 3;
-    int attemptsPerLevel = 3;
+    // A lost level is replayed, the gold of each try going into upgrades.
+    int attemptsPerLevel = 6;
     float maxSecondsPerLevel = 600.0f;
     // Between levels: claim the daily gifts and spend gold on upgrades.
     bool shopBetweenLevels = true;

@@ -70,6 +70,8 @@ GameObject& Panel(World& world, GameObject& parent, std::string name) {
     rect.sizeDelta = {-80.0f, -160.0f};
     object.AddComponent<Image>().sprite = "panel";
     object.AddComponent<CanvasGroup>();
+    // Panels open only when the menu asks for them.
+    object.SetActive(false);
     return object;
 }
 
