@@ -94,9 +94,10 @@ void BM_CloudLoadSqlite(benchmark::State& state) {
 BENCHMARK(BM_CloudLoadSqlite)->Unit(benchmark::kMicrosecond);
 
 void BM_CloudTokenHash(benchmark::State& state) {
+    const TokenHasher hasher;
     const std::string token = NewToken();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TokenHash(token));
+        benchmark::DoNotOptimize(hasher.Hash(token));
     }
 }
 BENCHMARK(BM_CloudTokenHash);

@@ -223,7 +223,7 @@ void CloudServer::SignUp(const httplib::Request& req, httplib::Response& res) {
     }
     const std::string userId = NewUserId();
     const std::string token = NewToken();
-    store_.CreateAccount(userId, TokenHash(token));
+    store_.CreateAccount(userId, hasher_.Hash(token));
     res.status = 201;
     res.set_content(json{{"userId", userId}, {"token", token}}.dump(), kJson);
 }
@@ -238,7 +238,7 @@ std::optional<StoredAccount> CloudServer::Authorize(const httplib::Request& req,
         Answer(res, 401, Reason(401));
         return std::nullopt;
     }
-    const std::string hash = TokenHash(token);
+    const std::string hash = hasher_.Hash(token);
     std::optional<StoredAccount> account = store_.FindAccount(userId, withSave);
     if (account && SameHash(account->tokenHash, hash)) {
         return account;

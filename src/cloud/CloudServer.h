@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "cloud/Crypto.h"
 #include "cloud/SaveStore.h"
 #include "cloud/SignupLimiter.h"
 #include "platform/log/Log.h"
@@ -81,6 +82,7 @@ class CloudServer {
     Log& log_;
     std::mutex logMutex_;
     SignupLimiter signups_;
+    const TokenHasher hasher_;
     std::unique_ptr<httplib::Server> http_;
     std::string boundTo_;
 

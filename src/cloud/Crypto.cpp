@@ -1,6 +1,7 @@
 #include "cloud/Crypto.h"
 
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
@@ -113,6 +114,25 @@ std::string TokenHash(std::string_view token) {
     std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
     SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest.data());
     return Hex(digest.data(), digest.size());
+}
+
+TokenHasher::TokenHasher() : sha256_(EVP_MD_fetch(nullptr, "SHA256", nullptr)) {
+    if (!sha256_) {
+        throw std::runtime_error("OpenSSL offers no SHA-256");
+    }
+}
+
+TokenHasher::~TokenHasher() {
+    EVP_MD_free(sha256_);
+}
+
+std::string TokenHasher::Hash(std::string_view token) const {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int size = 0;
+    if (EVP_Digest(token.data(), token.size(), digest.data(), &size, sha256_, nullptr) != 1) {
+        throw std::runtime_error("SHA-256 failed");
+    }
+    return Hex(digest.data(), size);
 }
 
 bool SameHash(std::string_view a, std::string_view b) {

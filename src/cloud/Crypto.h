@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+struct evp_md_st;
+
 namespace dg::cloud {
 
 // Bytes from OpenSSL's CSPRNG; throws std::runtime_error when it cannot deliver.
@@ -25,6 +27,21 @@ bool LooksLikeUserId(std::string_view text);
 // SHA-256 of the token text as 64 lower-case hex digits: what the server keeps instead of the
 // token itself.
 std::string TokenHash(std::string_view token);
+
+// TokenHash for a server that hashes on every request: OpenSSL 3 looks the digest up anew,
+// under a lock shared by all threads, each time it is not given one already fetched.
+class TokenHasher {
+  public:
+    TokenHasher();
+    ~TokenHasher();
+    TokenHasher(const TokenHasher&) = delete;
+    TokenHasher& operator=(const TokenHasher&) = delete;
+
+    std::string Hash(std::string_view token) const;
+
+  private:
+    evp_md_st* sha256_;
+};
 
 // Constant-time for equal lengths, so a comparison leaks nothing about how much matched.
 bool SameHash(std::string_view a, std::string_view b);

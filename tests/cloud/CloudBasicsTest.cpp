@@ -40,6 +40,8 @@ TEST(CloudCrypto, IdentitiesAreRandomAndWellFormed) {
 
 TEST(CloudCrypto, TokenHashIsSha256HexAndComparesWholeHashes) {
     EXPECT_EQ(TokenHash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const std::string token = NewToken();
+    EXPECT_EQ(TokenHasher().Hash(token), TokenHash(token));
     EXPECT_TRUE(SameHash(TokenHash("abc"), TokenHash("abc")));
     EXPECT_FALSE(SameHash(TokenHash("abc"), TokenHash("abd")));
     EXPECT_FALSE(SameHash(TokenHash("abc"), TokenHash("abc").substr(0, 63)));
