@@ -65,7 +65,7 @@ TEST_F(TurretTest, TargetsTheClosestBodyWithinRange) {
 TEST_F(TurretTest, FiresAtItsOwnRateWithoutCostOrEvents) {
     scene.data().rpm = 6000;
     scene.data().fireRate = 0.01f;
-    scene.Dinosaur({0, 0, 8});
+    scene.Dinosaur({0, 0, 8}, 1 << 20);
     Activate();
     scene.Frames(60);
     EXPECT_EQ(turret->ammoSpent, 5);
@@ -76,7 +76,8 @@ TEST_F(TurretTest, FiresAtItsOwnRateWithoutCostOrEvents) {
 
 TEST_F(TurretTest, SwingsTowardsTheTargetAndShootsWithTheRecordsSpread) {
     scene.data().accuracySpread = 0.0f;
-    Enemy& body = scene.Dinosaur({8, 0, 0});
+    constexpr int kUnhurt = 1 << 20;  // the turret's hits must not kill them here
+    Enemy& body = scene.Dinosaur({8, 0, 0}, kUnhurt);
     Activate();
     scene.Frames(1);
     // Fires while still turning: the first shot leaves along the barely turned muzzle.
@@ -90,7 +91,7 @@ TEST_F(TurretTest, SwingsTowardsTheTargetAndShootsWithTheRecordsSpread) {
     EXPECT_NEAR(turret->transform().eulerAngles().y, 90.0f, 0.5f);
 
     // A nearer body takes over at once; with nobody left the turret holds still and silent.
-    Enemy& nearer = scene.Dinosaur({-3, 0, 0});
+    Enemy& nearer = scene.Dinosaur({-3, 0, 0}, kUnhurt);
     scene.Run(0.1);
     EXPECT_EQ(turret->currentTarget.get(), &nearer.gameObject());
     scene.world.Destroy(nearer.gameObject());
@@ -104,7 +105,7 @@ TEST_F(TurretTest, SwingsTowardsTheTargetAndShootsWithTheRecordsSpread) {
 }
 
 TEST_F(TurretTest, ReleasesItsOwnBulletsAfterTwoSeconds) {
-    scene.Dinosaur({0, 0, 40});
+    scene.Dinosaur({0, 0, 40}, 1 << 20);
     turret->detectionRange = 50.0f;
     Activate();
     scene.Frames(1);
