@@ -188,9 +188,6 @@ void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
             }
             routines.StopAll(&c);  // OnDestroy may have started one
             ForgetInstance(c);
-            if (c.queuedForStart_) {
-                std::erase(toStart_, &c);
-            }
         }
         o->activeInHierarchy_ = false;
     }
@@ -222,6 +219,7 @@ void World::FlushDestroyed() {
     // Before the objects are freed: the lists must not keep pointers to them.
     const auto gone = [](const Component* c) { return c == nullptr || c->destroyed_; };
     std::erase_if(components_, gone);
+    std::erase_if(toStart_, gone);
     std::erase_if(updateList_, gone);
     std::erase_if(lateUpdateList_, gone);
     std::erase_if(fixedUpdateList_, gone);
