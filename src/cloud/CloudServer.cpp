@@ -239,8 +239,15 @@ std::optional<StoredAccount> CloudServer::Authorize(const httplib::Request& req,
         return std::nullopt;
     }
     const std::string hash = hasher_.Hash(token);
+    if (!withSave) {
+        const std::optional<std::string> known = tokenHashes_.Find(userId);
+        if (known && SameHash(*known, hash)) {
+            return StoredAccount{*known, std::nullopt};
+        }
+    }
     std::optional<StoredAccount> account = store_.FindAccount(userId, withSave);
     if (account && SameHash(account->tokenHash, hash)) {
+        tokenHashes_.Remember(userId, account->tokenHash);
         return account;
     }
     if (store_.FindUserByTokenHash(hash)) {

@@ -12,6 +12,7 @@
 #include "cloud/Crypto.h"
 #include "cloud/SaveStore.h"
 #include "cloud/SignupLimiter.h"
+#include "cloud/TokenHashCache.h"
 #include "platform/log/Log.h"
 
 namespace httplib {
@@ -83,6 +84,7 @@ class CloudServer {
     std::mutex logMutex_;
     SignupLimiter signups_;
     const TokenHasher hasher_;
+    TokenHashCache tokenHashes_;
     std::unique_ptr<httplib::Server> http_;
     std::string boundTo_;
 

@@ -9,6 +9,7 @@
 #include "cloud/Crypto.h"
 #include "cloud/SaveStore.h"
 #include "cloud/SignupLimiter.h"
+#include "cloud/TokenHashCache.h"
 #include "platform/files/Files.h"
 
 namespace dg::cloud {
@@ -87,6 +88,19 @@ TEST(SignupLimiter, ManyAddressesDoNotGrowTheTableForever) {
         now += std::chrono::minutes(2);
     }
     EXPECT_LT(limiter.TrackedAddresses(), 12000u);
+}
+
+TEST(TokenHashCache, RemembersUpToItsCapacity) {
+    TokenHashCache cache(2);
+    EXPECT_FALSE(cache.Find("a"));
+    cache.Remember("a", "hash-a");
+    cache.Remember("b", "hash-b");
+    cache.Remember("a", "hash-a");  // already known: nothing is dropped
+    EXPECT_EQ(cache.Find("a"), "hash-a");
+    EXPECT_EQ(cache.Find("b"), "hash-b");
+    cache.Remember("c", "hash-c");
+    EXPECT_EQ(cache.Find("c"), "hash-c");
+    EXPECT_FALSE(cache.Find("a")) << "full: it started over";
 }
 
 TEST(CloudServerOptions, ListenAddresses) {
