@@ -5,6 +5,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "content/CatalogueLoader.h"
@@ -20,6 +21,12 @@
 
 namespace dg {
 namespace {
+
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // One frame of level 20 at its busiest: every wave out, the gun firing, effects in the air.
 // Measures the CPU time to gather the frame from the world and hand the 3D scene and the
@@ -74,23 +81,49 @@ void BM_RenderFrame_Level20Peak(benchmark::State& state) {
         renderer.Render(frame, builder.models());
         SDL_GL_SwapWindow(window.window());
     }
+    // Where the time goes, in thread CPU time: gathering the frame, the widgets' draw lists,
+    // and GL (which on a software driver also shades the vertices on this thread).
+    double gather = 0.0;
+    double lists = 0.0;
+    double gl = 0.0;
+    double widgetGl = 0.0;
     for (auto _ : state) {
+        const double t0 = ThreadSeconds();
         builder.Build(world, viewport.pixelWidth, viewport.pixelHeight, frame);
+        const double t1 = ThreadSeconds();
         renderer.Render(frame, builder.models());
+        const double t2 = ThreadSeconds();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         widgets.Draw(world, viewport, pointer);
         ImGui::Render();
+        const double t3 = ThreadSeconds();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        const double t4 = ThreadSeconds();
+        gather += t1 - t0;
+        lists += t3 - t2;
+        gl += t2 - t1;
+        widgetGl += t4 - t3;
         state.PauseTiming();
         SDL_GL_SwapWindow(window.window());
         state.ResumeTiming();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["gather_ms"] = gather / n * 1e3;
+    state.counters["widgets_ms"] = lists / n * 1e3;
+    state.counters["scene_gl_ms"] = gl / n * 1e3;
+    state.counters["widget_gl_ms"] = widgetGl / n * 1e3;
     state.counters["instances"] = static_cast<double>(frame.instanceCount);
     state.counters["dinosaurs"] = static_cast<double>(world.FindGameObjectsWithTag("Enemy").size());
     state.counters["sprites"] =
         static_cast<double>((frame.glowSprites.size() + frame.shadeSprites.size()) / 6);
+    double vertices = 0.0;
+    for (size_t id = 0; id < frame.batches.size(); ++id) {
+        vertices += static_cast<double>(
+            frame.batches[id].size() * builder.models().mesh(static_cast<int>(id)).vertices.size());
+    }
+    state.counters["vertices"] = vertices;
     state.counters["draws"] = static_cast<double>(renderer.drawCalls());
 }
 BENCHMARK(BM_RenderFrame_Level20Peak)->Unit(benchmark::kMillisecond)->MinTime(2.0);

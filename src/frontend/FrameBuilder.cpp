@@ -41,6 +41,8 @@ constexpr Vector3 kGunMuzzle{0.0f, 0.0f, 0.95f};
 constexpr float kGunYawInView = -3.0f;
 constexpr float kViewModelFov = 55.0f;
 constexpr float kMuzzleBlendDistance = 8.0f;
+// Below this many pixels of height (about) a model is drawn from its far version.
+constexpr float kFarPixels = 150.0f;
 
 uint32_t SeedOf(const void* p) {
     return static_cast<uint32_t>(std::hash<const void*>{}(p));
@@ -247,6 +249,10 @@ void FrameBuilder::Models(World& world, FrameData& out) {
         if (!gun && !frustum.Sees(center, radius)) {
             continue;
         }
+        // A figure a few pixels tall is drawn from its coarser version.
+        const float distance = std::max(0.01f, Vector3::Distance(center, out.cameraPosition));
+        const float pixels = radius / (distance * frustum.tanY) * static_cast<float>(out.height);
+        const int drawn = !gun && pixels < kFarPixels ? models_.FindFar(renderer->model) : id;
         if (renderer->model.starts_with(assembly::kDinosaurModelPrefix) ||
             renderer->model == "barrel" || renderer->model == "turret") {
             // Grounds the figure: a soft shadow on the ground under it, fainter as it rises.
@@ -259,8 +265,8 @@ void FrameBuilder::Models(World& world, FrameData& out) {
                               0.35f / (1.0f + 0.3f * height));
         }
         auto& batches = gun ? out.viewBatches : out.batches;
-        if (batches.size() <= static_cast<size_t>(id)) {
-            batches.resize(static_cast<size_t>(id) + 1);
+        if (batches.size() <= static_cast<size_t>(drawn)) {
+            batches.resize(static_cast<size_t>(drawn) + 1);
         }
         if (gun) {
             // The muzzle as the scene's lens would show it on the same pixel.
@@ -284,7 +290,7 @@ void FrameBuilder::Models(World& world, FrameData& out) {
         instance.anim[0] = pose.walkPhase;
         instance.anim[1] = pose.walkAmount;
         instance.anim[2] = pose.spin;
-        batches[static_cast<size_t>(id)].push_back(instance);
+        batches[static_cast<size_t>(drawn)].push_back(instance);
         ++out.instanceCount;
     }
 }

@@ -9,7 +9,6 @@ namespace {
 
 constexpr const char* kModelVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aPart;
 layout(location = 4) in vec3 aPivot;
@@ -17,7 +16,6 @@ layout(location = 5) in mat4 iModel;
 layout(location = 9) in vec4 iTint;
 layout(location = 10) in vec4 iAnim;
 uniform mat4 uViewProj;
-out vec3 vNormal;
 out vec3 vColor;
 out vec3 vWorld;
 
@@ -43,7 +41,6 @@ void main() {
     }
     vec3 p = aPivot + r * (aPosition - aPivot);
     vec4 world = iModel * vec4(p, 1.0);
-    vNormal = mat3(iModel) * (r * aNormal);
     vColor = aColor.a > 0.5 ? aColor.rgb * iTint.rgb : aColor.rgb;
     vWorld = world.xyz;
     gl_Position = uViewProj * world;
@@ -62,7 +59,6 @@ float FogKeep(vec3 world) {
 )";
 
 constexpr const char* kModelFragment = R"(
-in vec3 vNormal;
 in vec3 vColor;
 in vec3 vWorld;
 uniform vec3 uLightDir;
@@ -70,7 +66,12 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
+    // The face's own normal, from how the surface runs across the pixel: flat low-poly facets
+    // without a normal per corner, so corners are shared.
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, uEye - vWorld) < 0.0) {
+        n = -n;
+    }
     float direct = max(dot(n, -uLightDir), 0.0);
     // A little light from below-ish keeps shadowed sides from going flat.
     float bounce = 0.25 * max(n.y * -1.0, 0.0) + 0.15 * (1.0 - abs(n.y));
@@ -237,6 +238,7 @@ GlRenderer::~GlRenderer() {
     for (const GpuModel& m : gpu_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vertexBuffer);
+        glDeleteBuffers(1, &m.indexBuffer);
         glDeleteBuffers(1, &m.instanceBuffer);
     }
     glDeleteVertexArrays(1, &emptyVao_);
@@ -291,29 +293,41 @@ bool GlRenderer::Init(std::string& error) {
 
 void GlRenderer::Upload(const ModelCache& models) {
     while (gpu_.size() < models.size()) {
-        const MeshData& mesh = models.mesh(static_cast<int>(gpu_.size()));
+        const IndexedMesh mesh = Index(models.mesh(static_cast<int>(gpu_.size())));
         GpuModel m;
-        m.vertexCount = static_cast<int>(mesh.vertices.size());
+        m.indexCount = static_cast<int>(mesh.indices.size());
+        m.shortIndices = mesh.vertices.size() <= 0xFFFF;
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vertexBuffer);
+        glGenBuffers(1, &m.indexBuffer);
         glGenBuffers(1, &m.instanceBuffer);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                     static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(GpuVertex)),
                      mesh.vertices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
+        if (m.shortIndices) {
+            const std::vector<uint16_t> small(mesh.indices.begin(), mesh.indices.end());
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(small.size() * sizeof(uint16_t)), small.data(),
+                         GL_STATIC_DRAW);
+        } else {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                         mesh.indices.data(), GL_STATIC_DRAW);
+        }
+        const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, normal)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              Offset(offsetof(GpuVertex, position)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              Offset(offsetof(Vertex, color)));
+                              Offset(offsetof(GpuVertex, color)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, part)));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(GpuVertex, part)));
         glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, pivot)));
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(GpuVertex, pivot)));
 
         glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
         const auto istride = static_cast<GLsizei>(sizeof(Instance));
@@ -422,7 +436,9 @@ void GlRenderer::DrawModels(const FrameData& frame,
         // Orphaned each frame, so the driver never waits for last frame's draws.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
                      batch.data(), GL_STREAM_DRAW);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, static_cast<GLsizei>(batch.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount,
+                                m.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.size()));
         ++drawCalls_;
     }
     glDisable(GL_CULL_FACE);

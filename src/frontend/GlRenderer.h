@@ -29,8 +29,10 @@ class GlRenderer {
     struct GpuModel {
         unsigned vao = 0;
         unsigned vertexBuffer = 0;
+        unsigned indexBuffer = 0;
         unsigned instanceBuffer = 0;
-        int vertexCount = 0;
+        int indexCount = 0;
+        bool shortIndices = true;
     };
     struct Program {
         unsigned id = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace dg::render {
 namespace {
@@ -113,7 +115,7 @@ void MeshBuilder::Box(Vector3 center, Vector3 size, const Style& style, Quaterni
 
 void MeshBuilder::Cylinder(Vector3 base, float radius, float topRadius, float height, int sides,
                            const Style& style, Quaternion rotation) {
-    sides = std::max(3, sides);
+    sides = std::max(3, coarse_ ? (sides + 1) / 2 : sides);
     const Vector3 center = base + rotation * Vector3{0.0f, height * 0.5f, 0.0f};
     const auto ring = [&](float r, float y, int i) {
         const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
@@ -138,8 +140,8 @@ void MeshBuilder::Cylinder(Vector3 base, float radius, float topRadius, float he
 
 void MeshBuilder::Sphere(Vector3 center, Vector3 radii, int slices, int stacks, const Style& style,
                          Quaternion rotation) {
-    slices = std::max(3, slices);
-    stacks = std::max(2, stacks);
+    slices = std::max(coarse_ ? 4 : 3, coarse_ ? (slices + 1) / 2 : slices);
+    stacks = std::max(coarse_ ? 3 : 2, coarse_ ? (stacks + 1) / 2 : stacks);
     const auto p = [&](int i, int j) {
         const float theta = kPi * static_cast<float>(j) / static_cast<float>(stacks);
         const float phi = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(slices);
@@ -219,6 +221,47 @@ void MeshBuilder::MirrorX(size_t fromVertex) {
             mesh_.vertices.push_back(v);
         }
     }
+}
+
+IndexedMesh Index(const MeshData& mesh) {
+    struct Key {
+        float p[3];
+        uint8_t c[4];
+        float part;
+        float pivot[3];
+        bool operator==(const Key& o) const { return std::memcmp(this, &o, sizeof(Key)) == 0; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            size_t h = 1469598103934665603ull;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&k);
+            for (size_t i = 0; i < sizeof(Key); ++i) {
+                h = (h ^ bytes[i]) * 1099511628211ull;
+            }
+            return h;
+        }
+    };
+    IndexedMesh out;
+    std::unordered_map<Key, uint32_t, KeyHash> seen;
+    out.indices.reserve(mesh.vertices.size());
+    for (const Vertex& v : mesh.vertices) {
+        Key k{};
+        std::memcpy(k.p, v.position, sizeof k.p);
+        std::memcpy(k.c, v.color, sizeof k.c);
+        k.part = v.part;
+        std::memcpy(k.pivot, v.pivot, sizeof k.pivot);
+        const auto [it, added] = seen.emplace(k, static_cast<uint32_t>(out.vertices.size()));
+        if (added) {
+            GpuVertex g{};
+            std::memcpy(g.position, v.position, sizeof g.position);
+            std::memcpy(g.color, v.color, sizeof g.color);
+            g.part = v.part;
+            std::memcpy(g.pivot, v.pivot, sizeof g.pivot);
+            out.vertices.push_back(g);
+        }
+        out.indices.push_back(it->second);
+    }
+    return out;
 }
 
 MeshData MeshBuilder::Build() {

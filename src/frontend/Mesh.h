@@ -42,6 +42,23 @@ struct MeshData {
     bool empty() const { return vertices.empty(); }
 };
 
+// What the GPU takes: each corner once, shared by the triangles that meet there. Faces stay
+// flat because the fragment shader takes its normal from the surface itself.
+struct GpuVertex {
+    float position[3];
+    uint8_t color[4];
+    float part;
+    float pivot[3];
+};
+
+struct IndexedMesh {
+    std::vector<GpuVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// Merges the corners that are the same in every respect but their face's normal.
+IndexedMesh Index(const MeshData& mesh);
+
 // Puts models together from primitives.
 class MeshBuilder {
   public:
@@ -70,6 +87,10 @@ class MeshBuilder {
     void Triangle(Vector3 a, Vector3 b, Vector3 c, const Style& style);
     void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, const Style& style);
 
+    // Rounder primitives get about half their sides and rings: the far version of a model,
+    // the same shape in a few pixels.
+    void SetCoarse(bool coarse) { coarse_ = coarse; }
+
     // Copies everything added so far mirrored across x = 0 (left and right halves); parts
     // swap sides so mirrored legs keep their own gait.
     void MirrorX(size_t fromVertex);
@@ -81,6 +102,7 @@ class MeshBuilder {
     void Push(Vector3 p, Vector3 n, const Style& style, Color color);
 
     MeshData mesh_;
+    bool coarse_ = false;
 };
 
 }  // namespace dg::render

@@ -9,6 +9,7 @@
 
 #include "content/Catalogues.h"
 #include "frontend/Mesh.h"
+#include "frontend/ModelLibrary.h"
 
 namespace dg::render {
 
@@ -23,6 +24,8 @@ class ModelCache {
     // The id of the named model, building it the first time; kNone for a name no recipe
     // knows (remembered, so an unknown name costs one lookup per frame).
     int Find(std::string_view name);
+    // The far version of the named model, or the model itself when it has none.
+    int FindFar(std::string_view name);
     const MeshData& mesh(int id) const { return meshes_.at(static_cast<size_t>(id)); }
     const std::string& name(int id) const { return names_.at(static_cast<size_t>(id)); }
     size_t size() const { return meshes_.size(); }
@@ -36,7 +39,10 @@ class ModelCache {
     };
 
     std::shared_ptr<const Catalogues> catalogues_;
+    int Add(std::string_view name, Detail detail);
+
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids_;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> farIds_;
     std::vector<MeshData> meshes_;
     std::vector<std::string> names_;
     std::vector<std::string> unknown_;

@@ -48,6 +48,8 @@ struct DinoPalette {
     Style eye = Fixed(kEye);
     Style tooth = Fixed(kTooth);
     Style claw = Fixed(kClaw);
+    // The far version keeps the silhouette and leaves out what is smaller than a pixel there.
+    bool far = false;
 };
 
 struct BipedSpec {
@@ -77,9 +79,11 @@ BipedFrame Biped(MeshBuilder& b, const BipedSpec& s, const DinoPalette& pal) {
     BipedFrame f;
     f.torso = {0.0f, s.hip + s.torso.y * 0.18f, 0.05f};
     b.Sphere(f.torso, s.torso * 0.5f, 8, 6, pal.body, Tilt(-6.0f));
-    // A lighter belly under the chest.
-    b.Sphere(f.torso + Vector3{0.0f, -s.torso.y * 0.16f, s.torso.z * 0.1f},
-             Vector3{s.torso.x * 0.42f, s.torso.y * 0.36f, s.torso.z * 0.38f}, 8, 4, pal.belly);
+    if (!pal.far) {
+        // A lighter belly under the chest.
+        b.Sphere(f.torso + Vector3{0.0f, -s.torso.y * 0.16f, s.torso.z * 0.1f},
+                 Vector3{s.torso.x * 0.42f, s.torso.y * 0.36f, s.torso.z * 0.38f}, 8, 4, pal.belly);
+    }
 
     f.neckBase = f.torso + Vector3{0.0f, s.torso.y * 0.22f, s.torso.z * 0.38f};
     const Style neck = WithPart(pal.body, AnimPart::Head, f.neckBase);
@@ -91,9 +95,11 @@ BipedFrame Biped(MeshBuilder& b, const BipedSpec& s, const DinoPalette& pal) {
     b.Box(f.head, s.head, head, Tilt(4.0f));
     // Lower jaw in the belly colour, teeth between.
     const Style jaw = WithPart(pal.belly, AnimPart::Head, f.neckBase);
-    b.Box(f.head + Vector3{0.0f, -s.head.y * 0.45f, s.head.z * 0.08f},
-          Vector3{s.head.x * 0.85f, s.head.y * 0.3f, s.head.z * 0.8f}, jaw, Tilt(8.0f));
-    if (s.teeth) {
+    if (!pal.far) {
+        b.Box(f.head + Vector3{0.0f, -s.head.y * 0.45f, s.head.z * 0.08f},
+              Vector3{s.head.x * 0.85f, s.head.y * 0.3f, s.head.z * 0.8f}, jaw, Tilt(8.0f));
+    }
+    if (s.teeth && !pal.far) {
         b.Box(f.head + Vector3{0.0f, -s.head.y * 0.32f, s.head.z * 0.2f},
               Vector3{s.head.x * 0.9f, s.head.y * 0.1f, s.head.z * 0.55f},
               WithPart(pal.tooth, AnimPart::Head, f.neckBase));
@@ -110,6 +116,12 @@ BipedFrame Biped(MeshBuilder& b, const BipedSpec& s, const DinoPalette& pal) {
     const Style leg = WithPart(pal.body, AnimPart::LegBackLeft, hip);
     const Style legShade = WithPart(pal.shade, AnimPart::LegBackLeft, hip);
     const float t = s.legThickness;
+    if (pal.far) {
+        // One tapering post from hip to ground.
+        b.Box(Vector3{hip.x, s.hip * 0.5f, hip.z}, Vector3{t * 0.8f, s.hip, t * 1.1f}, leg);
+        b.MirrorX(sideStart);
+        return f;
+    }
     b.Box(hip + Vector3{0.0f, -0.2f, 0.06f} * legScale, Vector3{t, 0.52f * legScale, t * 1.5f}, leg,
           Tilt(-18.0f));
     b.Box(hip + Vector3{0.0f, -0.6f, -0.04f} * legScale,
@@ -152,8 +164,10 @@ BipedFrame Quadruped(MeshBuilder& b, const QuadSpec& s, const DinoPalette& pal) 
     f.torso = {0.0f, back + s.torso.y * 0.25f, 0.0f};
     const float pitch = std::atan2(s.hip - s.shoulder, s.torso.z) * 57.2958f;
     b.Sphere(f.torso, s.torso * 0.5f, 9, 6, pal.body, Tilt(pitch));
-    b.Sphere(f.torso + Vector3{0.0f, -s.torso.y * 0.2f, 0.0f},
-             Vector3{s.torso.x * 0.4f, s.torso.y * 0.3f, s.torso.z * 0.42f}, 8, 4, pal.belly);
+    if (!pal.far) {
+        b.Sphere(f.torso + Vector3{0.0f, -s.torso.y * 0.2f, 0.0f},
+                 Vector3{s.torso.x * 0.4f, s.torso.y * 0.3f, s.torso.z * 0.42f}, 8, 4, pal.belly);
+    }
 
     f.neckBase = f.torso + Vector3{0.0f, s.torso.y * 0.1f, s.torso.z * 0.42f};
     b.Cylinder(f.neckBase, s.neckRadius * 1.3f, s.neckRadius, s.neckLength, 6,
@@ -161,9 +175,11 @@ BipedFrame Quadruped(MeshBuilder& b, const QuadSpec& s, const DinoPalette& pal) 
     const Vector3 neckEnd = f.neckBase + Along(s.neckTilt, s.neckLength);
     f.head = neckEnd + Vector3{0.0f, 0.0f, s.head.z * 0.3f};
     b.Box(f.head, s.head, WithPart(pal.body, AnimPart::Head, f.neckBase), Tilt(10.0f));
-    b.Box(f.head + Vector3{0.0f, -s.head.y * 0.35f, s.head.z * 0.1f},
-          Vector3{s.head.x * 0.8f, s.head.y * 0.3f, s.head.z * 0.8f},
-          WithPart(pal.belly, AnimPart::Head, f.neckBase), Tilt(12.0f));
+    if (!pal.far) {
+        b.Box(f.head + Vector3{0.0f, -s.head.y * 0.35f, s.head.z * 0.1f},
+              Vector3{s.head.x * 0.8f, s.head.y * 0.3f, s.head.z * 0.8f},
+              WithPart(pal.belly, AnimPart::Head, f.neckBase), Tilt(12.0f));
+    }
 
     f.tailBase = f.torso + Vector3{0.0f, 0.0f, -s.torso.z * 0.42f};
     b.Cylinder(f.tailBase, s.tailRadius, 0.03f, s.tailLength, 6,
@@ -178,13 +194,18 @@ BipedFrame Quadruped(MeshBuilder& b, const QuadSpec& s, const DinoPalette& pal) 
     b.Cylinder(Vector3{x, 0.0f, rear.z}, s.legRadius * 1.1f, s.legRadius * 1.35f, s.hip + 0.05f, 6,
                WithPart(pal.shade, AnimPart::LegBackLeft, rear));
     for (const Vector3 foot : {front, rear}) {
+        if (pal.far) {
+            break;
+        }
         const AnimPart part = foot.z > 0.0f ? AnimPart::LegFrontLeft : AnimPart::LegBackLeft;
         b.Box(Vector3{x, 0.04f, foot.z + s.legRadius * 0.6f},
               Vector3{s.legRadius * 2.2f, 0.08f, s.legRadius * 1.4f},
               WithPart(pal.claw, part, foot));
     }
-    b.Box(f.head + Vector3{-s.head.x * 0.5f, s.head.y * 0.15f, 0.0f}, Vector3{0.04f, 0.07f, 0.07f},
-          WithPart(pal.eye, AnimPart::Head, f.neckBase));
+    if (!pal.far) {
+        b.Box(f.head + Vector3{-s.head.x * 0.5f, s.head.y * 0.15f, 0.0f},
+              Vector3{0.04f, 0.07f, 0.07f}, WithPart(pal.eye, AnimPart::Head, f.neckBase));
+    }
     b.MirrorX(sideStart);
     return f;
 }
@@ -209,11 +230,13 @@ void BackRow(MeshBuilder& b, const BipedFrame& f, float startZ, float endZ, int 
     (void)f;
 }
 
-MeshData Dinosaur(std::string_view shape, Color bodyColor, Color accentColor) {
+MeshData Dinosaur(std::string_view shape, Color bodyColor, Color accentColor, Detail detail) {
     (void)bodyColor;  // the material colour tints the body; only the accent is baked in
     MeshBuilder b;
+    b.SetCoarse(detail == Detail::Far);
     DinoPalette pal;
     pal.accent = Fixed(accentColor);
+    pal.far = detail == Detail::Far;
     if (shape == "compy") {
         BipedSpec s;
         s.hip = 0.75f;
@@ -432,8 +455,9 @@ constexpr Color kBrass{0.85f, 0.65f, 0.25f};
 constexpr Color kGold{1.0f, 0.8f, 0.2f};
 constexpr Color kLava{1.0f, 0.45f, 0.1f};
 
-MeshData Prop(std::string_view kind) {
+MeshData Prop(std::string_view kind, Detail detail) {
     MeshBuilder b;
+    b.SetCoarse(detail == Detail::Far);
     if (kind == "rock") {
         b.Sphere({0.0f, 0.3f, 0.0f}, {0.55f, 0.38f, 0.5f}, 7, 4, Tinted(1.0f),
                  Quaternion::Euler(8.0f, 20.0f, 5.0f));
@@ -551,7 +575,7 @@ MeshData Prop(std::string_view kind) {
 
 MeshData Ground() {
     MeshBuilder b;
-    b.Grid(40, Tinted(1.0f), 0x6A7Bu);
+    b.Grid(26, Tinted(1.0f), 0x6A7Bu);
     return b.Build();
 }
 
@@ -655,15 +679,16 @@ MeshData Rocket() {
 
 }  // namespace
 
-MeshData BuildDinosaur(std::string_view shape, Color body, Color accent) {
-    return Dinosaur(shape, body, accent);
+MeshData BuildDinosaur(std::string_view shape, Color body, Color accent, Detail detail) {
+    return Dinosaur(shape, body, accent, detail);
 }
 
-MeshData BuildProp(std::string_view kind) {
-    return Prop(kind);
+MeshData BuildProp(std::string_view kind, Detail detail) {
+    return Prop(kind, detail);
 }
 
-std::optional<MeshData> BuildModel(std::string_view name, const Catalogues& catalogues) {
+std::optional<MeshData> BuildModel(std::string_view name, const Catalogues& catalogues,
+                                   Detail detail) {
     MeshData mesh;
     if (name.starts_with(assembly::kDinosaurModelPrefix)) {
         const std::string recipeName(name.substr(assembly::kDinosaurModelPrefix.size()));
@@ -671,9 +696,9 @@ std::optional<MeshData> BuildModel(std::string_view name, const Catalogues& cata
         if (!recipe) {
             return std::nullopt;
         }
-        mesh = Dinosaur(recipe->shape, recipe->bodyColor, recipe->accentColor);
+        mesh = Dinosaur(recipe->shape, recipe->bodyColor, recipe->accentColor, detail);
     } else if (name.starts_with(assembly::kPropModelPrefix)) {
-        mesh = Prop(name.substr(assembly::kPropModelPrefix.size()));
+        mesh = Prop(name.substr(assembly::kPropModelPrefix.size()), detail);
     } else if (name.starts_with("pickup/")) {
         mesh = Pickup(name.substr(7));
     } else if (name == "ground") {

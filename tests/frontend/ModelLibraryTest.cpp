@@ -85,6 +85,25 @@ TEST(ModelLibrary, EveryShapeHasItsOwnSilhouette) {
     }
 }
 
+TEST(ModelLibrary, CornersAreSharedOnTheGpuAndFarModelsAreLighter) {
+    MeshBuilder b;
+    b.Box({0.0f, 0.5f, 0.0f}, Vector3::one(), {});
+    const IndexedMesh box = Index(b.Build());
+    EXPECT_EQ(box.vertices.size(), 8u);
+    EXPECT_EQ(box.indices.size(), 36u);
+
+    const Catalogues shipped = Shipped();
+    for (const DinosaurModelRecipe& recipe : shipped.dinosaurModels.recipes) {
+        const MeshData near = BuildDinosaur(recipe.shape, recipe.bodyColor, recipe.accentColor);
+        const MeshData far =
+            BuildDinosaur(recipe.shape, recipe.bodyColor, recipe.accentColor, Detail::Far);
+        EXPECT_LT(far.vertices.size() * 2, near.vertices.size()) << recipe.name;
+        // Same figure: the far one fills the same space.
+        EXPECT_NEAR(far.boundsMax.y, near.boundsMax.y, 0.25f) << recipe.name;
+        EXPECT_GT(PartCount(far, AnimPart::LegBackLeft), 0) << recipe.name;
+    }
+}
+
 TEST(ModelLibrary, UnknownNamesGiveNothing) {
     const Catalogues shipped = Shipped();
     EXPECT_FALSE(BuildModel("dinosaur/no such kind", shipped).has_value());
