@@ -185,7 +185,10 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     shopManager.SetActive(false);
     scene.adManager = &shopManager.AddComponent<AdManager>();
     scene.adManager->sdk = scene.ads;
-    scene.economy = &shopManager.AddComponent<GameEconomy>();
+    // The economy wakes once the shop's price labels exist, so the store's prices find them.
+    GameObject& economyObject = world.CreateObject("Economy");
+    economyObject.SetActive(false);
+    scene.economy = &economyObject.AddComponent<GameEconomy>();
     scene.economy->shopList = &catalogues.shopList;
     scene.economy->upgradeList = &catalogues.upgradeList;
     scene.store = &shopManager.AddComponent<InAppStore>();
@@ -238,6 +241,17 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     layout.mapLevelCount = static_cast<int>(catalogues.levelDataList.levels.size());
     scene.ui = &BuildUIManager(world, layout);
     UIManager& ui = *scene.ui;
+    if (GameObject* content =
+            ui.shopScrollContent ? &ui.shopScrollContent->gameObject() : nullptr) {
+        for (const ShopItem& item : catalogues.shopList.items) {
+            GameObject* button = content->FindChild("Item " + std::to_string(item.itemId));
+            if (button && item.itemId >= 1 && item.itemId <= 5) {
+                scene.economy->priceTexts.push_back(
+                    &Label(world, *button, "Price", {0.5f, 0.1f}, {200, 40}, {}, "", 22.0f));
+            }
+        }
+    }
+    economyObject.SetActive(true);
 
     // The pools before the director, so a level start rebuilds them before the level is set up.
     scene.player = &world.CreateObject("Player");
