@@ -46,6 +46,9 @@ constexpr float kRadToDeg = 57.29578f;
 // Upgrade types by what wins fights first: damage, rate of fire, accuracy, bullet speed,
 // then the rockets.
 constexpr int kUpgradeOrder[] = {1, 2, 3, 4, 5, 6, 7, 8};
+// Rounds the bot wants on hand before a level, and the gold it keeps back from upgrades.
+constexpr int kAmmoTarget = 3000;
+constexpr int kGoldReserve = 600;
 
 }  // namespace
 
@@ -218,13 +221,40 @@ void Bot::InMenu() {
                 return;
             }
         }
+        const GameData& data = scene_.gameManager->gameData;
+        // Ammunition first: an upgraded gun with an empty belt loses the level all the same.
+        if (data.ammoCount < kAmmoTarget) {
+            Button* best = nullptr;
+            int bestAmount = 0;
+            for (size_t i = 0; i < menu.shopItems.size(); ++i) {
+                const ShopItem& item = scene_.catalogues->shopList.items[i];
+                if (item.itemName == "Ammo" && item.cost <= data.gold && item.amount > bestAmount &&
+                    menu.shopItems[i] && menu.shopItems[i]->interactable) {
+                    best = menu.shopItems[i];
+                    bestAmount = item.amount;
+                }
+            }
+            if (best) {
+                if (scene_.panels->currentPanelName != "Shop") {
+                    Click(ObjectOf(menu.shop));
+                } else {
+                    Click(ObjectOf(best));
+                }
+                return;
+            }
+        }
         if (scene_.panels->currentPanelName != "Upgrades") {
             Click(ObjectOf(menu.upgrades));
             return;
         }
+        // Upgrades with what is left over a reserve that buys ammunition mid-level.
         for (const int type : kUpgradeOrder) {
             Button* b = menu.upgrades8[static_cast<size_t>(type - 1)];
-            if (Clickable(ObjectOf(b))) {
+            const auto track =
+                std::find_if(data.upgrades.begin(), data.upgrades.end(),
+                             [type](const UpgradeData& u) { return u.type == type; });
+            const int cost = track == data.upgrades.end() ? 0 : track->nextUpgradeCost;
+            if (data.gold - cost >= kGoldReserve && Clickable(ObjectOf(b))) {
                 Click(ObjectOf(b));
                 return;
             }
