@@ -108,6 +108,7 @@ void DemoFlow::Awake() {
         if (GameObject* backdrop = f->backdrop_.get()) {
             f->world().Destroy(*backdrop);
         }
+        f->ShowGun(true);
         f->StartRoutine(f->RefreshZoom());
     });
 }
@@ -124,7 +125,16 @@ bool DemoFlow::HasLevel(int levelId) const {
     return catalogues && FindLevel(*catalogues, levelId);
 }
 
+void DemoFlow::ShowGun(bool shown) {
+    if (GameObject* rig = player.get()) {
+        if (GameObject* gun = rig->FindChild("Gun")) {
+            gun->SetActive(shown);
+        }
+    }
+}
+
 void DemoFlow::ShowMenu() {
+    ShowGun(false);  // the menu is looked at, not aimed at
     if (GameObject* game = gameCanvas.get()) {
         game->SetActive(false);
     }
@@ -142,7 +152,8 @@ void DemoFlow::ShowMenu() {
     }
     if (GameObject* rig = player.get()) {
         rig->transform.SetPosition(first->playerPosition);
-        rig->transform.SetRotation(first->playerRotation * Quaternion::Euler(6.0f, 0.0f, 0.0f));
+        // Turned round, over the village and its cats.
+        rig->transform.SetRotation(first->playerRotation * Quaternion::Euler(14.0f, 172.0f, 0.0f));
     }
     auto& environment = world().Subsystem<RenderEnvironment>();
     environment.skybox = first->skyboxMaterial;

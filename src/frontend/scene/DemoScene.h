@@ -33,6 +33,7 @@ class DemoFlow : public Behaviour<DemoFlow> {
     void ShowMenu();
     void StartLevel(int levelId);
     bool HasLevel(int levelId) const;
+    void ShowGun(bool shown);
 
   private:
     // The zoom takes the level's field of view when it is enabled, so it is enabled again
