@@ -150,6 +150,15 @@ int RunDesktop(World& world, const DesktopOptions& options) {
             const bool lock = world.screen.cursorLocked && focused;
             SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
             SDL_ShowCursor(world.screen.cursorVisible && !lock ? SDL_ENABLE : SDL_DISABLE);
+            // The aiming rig asks the display to stay on while the game runs.
+            if ((world.screen.sleepTimeout == -1) ==
+                static_cast<bool>(SDL_IsScreenSaverEnabled())) {
+                if (world.screen.sleepTimeout == -1) {
+                    SDL_DisableScreenSaver();
+                } else {
+                    SDL_EnableScreenSaver();
+                }
+            }
 
             if (!draw) {
                 mapper.EndFrame();

@@ -44,6 +44,8 @@ bool DesktopWindow::Open(const DesktopOptions& options, Log& log) {
     IMGUI_CHECKVERSION();
     imgui_ = ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
+    // The game decides whether the cursor shows (it hides it while aiming).
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     return true;
 }
 
