@@ -47,8 +47,8 @@ constexpr float kRadToDeg = 57.29578f;
 // then the rockets.
 constexpr int kUpgradeOrder[] = {1, 2, 3, 4, 5, 6, 7, 8};
 // Rounds the bot wants on hand before a level, and the gold it keeps back from upgrades.
-constexpr int kAmmoTarget = 3000;
-constexpr int kGoldReserve = 600;
+constexpr int kAmmoTarget = 1500;
+constexpr int kGoldReserve = 300;
 
 }  // namespace
 
@@ -247,17 +247,24 @@ void Bot::InMenu() {
             Click(ObjectOf(menu.upgrades));
             return;
         }
-        // Upgrades with what is left over a reserve that buys ammunition mid-level.
+        // Upgrades with what is left over a reserve that buys ammunition mid-level, the
+        // cheapest step first so the tracks grow together.
+        Button* cheapest = nullptr;
+        int cheapestCost = std::numeric_limits<int>::max();
         for (const int type : kUpgradeOrder) {
             Button* b = menu.upgrades8[static_cast<size_t>(type - 1)];
             const auto track =
                 std::find_if(data.upgrades.begin(), data.upgrades.end(),
                              [type](const UpgradeData& u) { return u.type == type; });
             const int cost = track == data.upgrades.end() ? 0 : track->nextUpgradeCost;
-            if (data.gold - cost >= kGoldReserve && Clickable(ObjectOf(b))) {
-                Click(ObjectOf(b));
-                return;
+            if (cost < cheapestCost && data.gold - cost >= kGoldReserve && Clickable(ObjectOf(b))) {
+                cheapest = b;
+                cheapestCost = cost;
             }
+        }
+        if (cheapest) {
+            Click(ObjectOf(cheapest));
+            return;
         }
         shoppedThisBreak_ = true;
         Click(ObjectOf(menu.home));
