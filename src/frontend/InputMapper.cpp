@@ -93,7 +93,7 @@ void InputMapper::Handle(const InputEvent& e, const Screen& screen) {
             scroll_ += e.wheel;
             pointer_.wheel += e.wheel;
             if (inPlay && e.wheel.y != 0.0f) {
-                Tap(KeyCode::Z);
+                wheelZoom_ = true;
             }
             break;
         case InputEventType::Key: {
@@ -287,6 +287,13 @@ void InputMapper::Apply(Input& input, const Screen& screen, float realSeconds) {
         }
     }
     wasInPlay_ = inPlay;
+    // A touchpad sends a stream of small wheel events: one zoom toggle per flick.
+    ++framesSinceWheelZoom_;
+    if (wheelZoom_ && framesSinceWheelZoom_ > kWheelZoomFrames) {
+        Tap(KeyCode::Z);
+        framesSinceWheelZoom_ = 0;
+    }
+    wheelZoom_ = false;
 
     for (const KeyCode key : taps_) {
         input.PressKey(key);

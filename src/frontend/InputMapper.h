@@ -75,6 +75,7 @@ class InputMapper {
     static constexpr float kStickDeadZone = 0.18f;
     static constexpr float kStickScreenUnitsPerSecond = 700.0f;
     static constexpr float kTriggerThreshold = 0.5f;
+    static constexpr int kWheelZoomFrames = 15;  // frames between two zoom toggles by wheel
 
     void SetViewport(const Viewport& viewport) { viewport_ = viewport; }
     const Viewport& viewport() const { return viewport_; }
@@ -122,6 +123,8 @@ class InputMapper {
     std::vector<KeyCode> taps_;
     std::vector<KeyCode> releases_;
     Vector2 scroll_;
+    bool wheelZoom_ = false;
+    int framesSinceWheelZoom_ = kWheelZoomFrames;
     bool fullScreenToggle_ = false;
     bool triggerFire_ = false;
     bool triggerRocket_ = false;

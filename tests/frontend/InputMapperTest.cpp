@@ -246,6 +246,23 @@ TEST(InputMapper, RightStickAimsAndAGyroscopeFeedsTheAttitude) {
     EXPECT_GT(Quaternion::Angle(s.world.input.attitude, Quaternion::identity()), 1.0f);
 }
 
+TEST(InputMapper, AStreamOfWheelEventsTogglesTheZoomOnce) {
+    AimScene s;
+    s.Frame({Wheel(1.0f), Wheel(1.0f), Wheel(0.5f)});
+    EXPECT_TRUE(s.world.input.GetKeyDown(KeyCode::Z));
+    int toggles = 0;
+    for (int i = 0; i < 5; ++i) {
+        s.Frame({Wheel(1.0f)});
+        toggles += s.world.input.GetKeyDown(KeyCode::Z);
+    }
+    EXPECT_EQ(toggles, 0);
+    for (int i = 0; i < InputMapper::kWheelZoomFrames; ++i) {
+        s.Frame();
+    }
+    s.Frame({Wheel(-1.0f)});
+    EXPECT_TRUE(s.world.input.GetKeyDown(KeyCode::Z));
+}
+
 TEST(InputMapper, F11AsksForTheOtherWindowModeOnce) {
     AimScene s;
     s.mapper.Handle(KeyEvent(Key::F11, true), s.world.screen);
