@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
 #include <string_view>
 #include <utility>
 
@@ -176,24 +177,67 @@ SqliteSaveStore::SqliteSaveStore(std::filesystem::path path, const StoreOptions&
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    writerThread_ = std::thread([this] { Writes(); });
     checkpointer_ = std::thread([this] { Checkpoints(); });
 }
 
+struct SqliteSaveStore::Write {
+    const std::function<void(Connection&)>* work = nullptr;
+    std::exception_ptr error;
+    bool done = false;
+    std::condition_variable finished;
+};
+
 SqliteSaveStore::~SqliteSaveStore() {
     {
-        const std::lock_guard lock(checkpointMutex_);
+        const std::lock_guard lock(mutex_);
         closing_ = true;
     }
-    checkpointWake_.notify_all();
-    if (checkpointer_.joinable()) {
-        checkpointer_.join();
+    wake_.notify_all();
+    for (std::thread* thread : {&writerThread_, &checkpointer_}) {
+        if (thread->joinable()) {
+            thread->join();
+        }
+    }
+}
+
+void SqliteSaveStore::Run(const std::function<void(Connection&)>& work) {
+    Write write;
+    write.work = &work;
+    std::unique_lock lock(mutex_);
+    writes_.push_back(&write);
+    wake_.notify_all();
+    write.finished.wait(lock, [&] { return write.done; });
+    if (write.error) {
+        std::rethrow_exception(write.error);
+    }
+}
+
+void SqliteSaveStore::Writes() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return !writes_.empty() || closing_; });
+        if (writes_.empty()) {
+            return;
+        }
+        Write* write = writes_.front();
+        writes_.pop_front();
+        lock.unlock();
+        try {
+            (*write->work)(*writer_);
+        } catch (...) {
+            write->error = std::current_exception();
+        }
+        lock.lock();
+        write->done = true;
+        write->finished.notify_one();
     }
 }
 
 void SqliteSaveStore::Checkpoints() {
     std::unique_ptr<Connection> connection;
-    std::unique_lock lock(checkpointMutex_);
-    while (!checkpointWake_.wait_for(lock, kCheckpointEvery, [this] { return closing_; })) {
+    std::unique_lock lock(mutex_);
+    while (!wake_.wait_for(lock, kCheckpointEvery, [this] { return closing_; })) {
         lock.unlock();
         try {
             if (!connection) {
@@ -211,9 +255,11 @@ void SqliteSaveStore::Checkpoints() {
 }
 
 void SqliteSaveStore::CreateAccount(const std::string& userId, const std::string& tokenHash) {
-    const std::lock_guard lock(writerMutex_);
-    writer_->Prepared(kInsertAccount, "INSERT INTO accounts (user_id, token_hash) VALUES (?1, ?2)")
-        .Run({userId, tokenHash});
+    Run([&](Connection& writer) {
+        writer
+            .Prepared(kInsertAccount, "INSERT INTO accounts (user_id, token_hash) VALUES (?1, ?2)")
+            .Run({userId, tokenHash});
+    });
 }
 
 std::optional<StoredAccount> SqliteSaveStore::FindAccount(const std::string& userId,
@@ -246,13 +292,14 @@ std::optional<std::string> SqliteSaveStore::FindUserByTokenHash(const std::strin
 }
 
 void SqliteSaveStore::PutSave(const std::string& userId, const std::string& json) {
-    const std::lock_guard lock(writerMutex_);
-    writer_
-        ->Prepared(kPutSave,
-                   "INSERT INTO saves (user_id, data, updated_at) "
-                   "VALUES (?1, ?2, strftime('%s', 'now')) ON CONFLICT (user_id) DO UPDATE "
-                   "SET data = excluded.data, updated_at = excluded.updated_at")
-        .Run({userId, json});
+    Run([&](Connection& writer) {
+        writer
+            .Prepared(kPutSave,
+                      "INSERT INTO saves (user_id, data, updated_at) "
+                      "VALUES (?1, ?2, strftime('%s', 'now')) ON CONFLICT (user_id) DO UPDATE "
+                      "SET data = excluded.data, updated_at = excluded.updated_at")
+            .Run({userId, json});
+    });
 }
 
 void SqliteSaveStore::Ping() {

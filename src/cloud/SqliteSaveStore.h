@@ -1,7 +1,9 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -11,9 +13,11 @@
 
 namespace dg::cloud {
 
-// One database file in WAL mode: readers run side by side on pooled connections while the one
-// writer connection takes the writes in turn, which is all SQLite allows anyway. A thread of its
-// own moves the write-ahead log into the database file, so no upload waits for that.
+// One database file in WAL mode: readers run side by side on pooled connections while one
+// writer thread takes the writes in the order they came, each its own transaction (SQLite allows
+// one writer at a time anyway; a queue keeps the wait fair, where a contended lock lets some
+// uploads be passed over again and again). A thread of its own moves the write-ahead log into
+// the database file, so no upload waits for that.
 class SqliteSaveStore : public SaveStore {
   public:
     SqliteSaveStore(std::filesystem::path path, const StoreOptions& options);
@@ -29,16 +33,22 @@ class SqliteSaveStore : public SaveStore {
   private:
     struct Connection;
 
+    struct Write;
+
+    // Runs `work` on the writer thread and returns when it is done, rethrowing its error.
+    void Run(const std::function<void(Connection&)>& work);
+    void Writes();
     void Checkpoints();
 
     const std::filesystem::path path_;
-    std::mutex writerMutex_;
     std::unique_ptr<Connection> writer_;
     ConnectionPool<Connection> readers_;
 
-    std::mutex checkpointMutex_;
-    std::condition_variable checkpointWake_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Write*> writes_;
     bool closing_ = false;
+    std::thread writerThread_;
     std::thread checkpointer_;
 };
 
