@@ -25,6 +25,8 @@ class WidgetScene : public ::testing::Test {
     WidgetScene() : drawer(nullptr) {
         context = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
+        // Tests run in parallel: a shared imgui.ini would be read while another test writes it.
+        io.IniFilename = nullptr;
         io.DisplaySize = {1280.0f, 720.0f};
         io.DeltaTime = 1.0f / 60.0f;
         unsigned char* pixels = nullptr;
