@@ -85,25 +85,22 @@ void BlockBrokenPipe() {
 
 // A plausible progress record: eight upgrade tracks, stocks, statistics, padded to a size.
 std::string SaveBody(const User& user, int payloadBytes) {
-    json tracks = json::array();
+    // Built by hand: the client's own JSON work must not eat the machine it measures.
+    std::string body = R"({"userId":")" + user.id + R"(","version":)" +
+                       std::to_string(user.version) + R"(,"gold":)" +
+                       std::to_string(1000 + user.version) +
+                       R"(,"ammo":300,"rockets":6,"maxMapLevel":12,"upgrades":[)";
     for (int type = 1; type <= 8; ++type) {
-        tracks.push_back({{"upgradeType", type}, {"level", (user.version + type) % 10}});
+        body += R"({"upgradeType":)" + std::to_string(type) + R"(,"level":)" +
+                std::to_string((user.version + type) % 10) + (type < 8 ? "}," : "}");
     }
-    json body = {{"userId", user.id},
-                 {"version", user.version},
-                 {"gold", 1000 + user.version},
-                 {"ammo", 300},
-                 {"rockets", 6},
-                 {"maxMapLevel", 12},
-                 {"upgrades", tracks},
-                 {"totalKills", 4321},
-                 {"ammoDamage", 1.5},
-                 {"padding", std::string()}};
-    const size_t size = body.dump().size();
-    if (static_cast<size_t>(payloadBytes) > size) {
-        body["padding"] = std::string(static_cast<size_t>(payloadBytes) - size, 'x');
+    body += R"(],"totalKills":4321,"ammoDamage":1.5,"padding":")";
+    const size_t closing = 2;  // "}
+    if (static_cast<size_t>(payloadBytes) > body.size() + closing) {
+        body.append(static_cast<size_t>(payloadBytes) - body.size() - closing, 'x');
     }
-    return body.dump();
+    body += "\"}";
+    return body;
 }
 
 httplib::Headers Auth(const User& user) {
