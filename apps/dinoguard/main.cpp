@@ -18,6 +18,8 @@
 #include "content/scene/Bot.h"
 #include "content/scene/GameScene.h"
 #include "core/GameManager.h"
+#include "frontend/audio/OpenAlAudioBackend.h"
+#include "frontend/audio/Synth.h"
 #include "frontend/sdl/DesktopApp.h"
 #include "platform/engine/World.h"
 #include "platform/files/Files.h"
@@ -216,8 +218,14 @@ int main(int argc, char** argv) {
     }
     if (!options.headless) {
         sceneOptions.browser = std::make_shared<dg::DesktopSystemBrowser>(world.log);
+        // Before the scene: its audio sources report to the backend from their creation on.
+        dg::InstallOpenAlAudio(world);
     }
     dg::GameScene scene = dg::BuildGameScene(world, catalogues, sceneOptions);
+    if (!options.headless && scene.audio) {
+        // The synthesised clips replace the scene's placeholders before the audio starts.
+        dg::SynthesiseGameSounds().AssignTo(*scene.audio);
+    }
 
     int code = 0;
     if (options.headless) {
