@@ -1,5 +1,7 @@
 #include "persistence/GameDataJson.h"
 
+#include "platform/text/Utf8.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -204,7 +206,7 @@ class Parser {
                     scratch += '\t';
                     break;
                 case 'u':
-                    AppendCodePoint(scratch, UnicodeEscape());
+                    text::AppendUtf8(scratch, UnicodeEscape());
                     break;
                 default:
                     Fail("bad escape");
@@ -348,23 +350,6 @@ class Parser {
             pos_ = back;
         }
         return hi >= 0xD800 && hi <= 0xDFFF ? 0xFFFD : hi;
-    }
-    static void AppendCodePoint(std::string& out, uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
     }
 
     std::string_view s_;

@@ -10,6 +10,7 @@
 #include "persistence/GameDataJson.h"
 #include "platform/engine/World.h"
 #include "platform/files/Files.h"
+#include "platform/text/Utf8.h"
 
 namespace dg {
 namespace {
@@ -67,24 +68,6 @@ std::u16string ToUtf16(std::string_view s) {
     return out;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // A lone surrogate has no UTF-8 form and is written as U+FFFD.
 std::string ToUtf8(std::u16string_view s) {
     std::string out;
@@ -93,12 +76,12 @@ std::string ToUtf8(std::u16string_view s) {
         const char16_t u = s[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
             s[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((uint32_t{u} - 0xD800) << 10) + (s[i + 1] - 0xDC00u));
+            text::AppendUtf8(out, 0x10000 + ((uint32_t{u} - 0xD800) << 10) + (s[i + 1] - 0xDC00u));
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            AppendUtf8(out, 0xFFFD);
+            text::AppendUtf8(out, 0xFFFD);
         } else {
-            AppendUtf8(out, u);
+            text::AppendUtf8(out, u);
         }
     }
     return out;
