@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <memory>
 
@@ -99,7 +100,11 @@ TEST(FrameBuilder, WalkingPhasesAdvanceWithGameTimeOnly) {
     s.world.Step(1.0f / 60.0f);
     s.Build();
     const float second = s.Batch("dinosaur/raptor")[0].anim[0];
-    EXPECT_GT(second, first);
+    // Each dinosaur starts at its own phase, so the step may wrap past a full stride.
+    const float kTwoPi = 6.2831853f;
+    const float advance = std::fmod(second - first + kTwoPi, kTwoPi);
+    EXPECT_GT(advance, 0.0f);
+    EXPECT_LT(advance, 1.0f);
     EXPECT_GT(s.Batch("dinosaur/raptor")[0].anim[1], 0.0f);
 
     s.world.time.timeScale = 0.0f;  // paused
