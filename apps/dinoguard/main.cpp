@@ -1,12 +1,15 @@
 // The game: windowed on a desktop, or headless (--headless) for bots, checks and servers
 // without a display. Headless runs step the whole scene at 1/60 s as fast as they can.
+// --screenshot runs the window for a fixed number of 1/60 s frames and writes the last one.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,10 +24,20 @@
 #include "frontend/audio/OpenAlAudioBackend.h"
 #include "frontend/audio/Synth.h"
 #include "frontend/sdl/DesktopApp.h"
+#include "frontend/services/DesktopServices.h"
+#include "frontend/services/HouseAdNetwork.h"
+#include "frontend/services/NotificationToasts.h"
+#include "frontend/services/SandboxStore.h"
+#include "persistence/PreferenceKeys.h"
 #include "platform/engine/World.h"
 #include "platform/files/Files.h"
 #include "platform/log/SpdlogSink.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DesktopNotifications.h"
 #include "platform/services/DesktopSystemBrowser.h"
+#include "platform/ui/Button.h"
+#include "services/NotificationManager.h"
+#include "ui/UIManager.h"
 #include "ui/menus/PanelManager.h"
 
 namespace {
@@ -41,7 +54,17 @@ struct Options {
     float maxSeconds = 600.0f;
     std::string content;
     std::string cloudUrl;
+    // Windowed, scripted runs.
+    std::string screenshot;
+    int frames = 0;
+    int level = 0;
+    std::string show;
+    int width = 1280;
+    int height = 720;
 };
+
+// What a scripted window run opens before its last frame.
+constexpr const char* kShowChoices[] = {"menu", "shop", "store", "ad", "end", "reminder"};
 
 // The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
 // source tree it was built from, or installed.
@@ -161,6 +184,117 @@ int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, 
     return 0;
 }
 
+// A scripted window run: after the start-up it starts the asked level (as the test panel
+// does, past the map's locks) and presses what a player would press to open the asked screen.
+class ScreenScript {
+  public:
+    ScreenScript(dg::GameScene& scene, const Options& options,
+                 std::shared_ptr<dg::DesktopNotifications> notifications)
+        : scene_(scene), options_(options), notifications_(std::move(notifications)) {}
+
+    void operator()(dg::World& world, int frame) {
+        constexpr int kAfterStartup = 5;
+        if (frame == kAfterStartup && options_.level > 0) {
+            scene_.gameManager->StartLevel(options_.level);
+            scene_.panels->PlayGame();
+        }
+        const std::string& show = options_.show;
+        if (frame == kAfterStartup && (show == "shop" || show == "store")) {
+            Press(scene_.menu.shop);
+        } else if (frame == kAfterStartup + 1 && show == "store" &&
+                   !scene_.menu.shopItems.empty()) {
+            Press(scene_.menu.shopItems.front());
+        } else if (show == "ad" && frame >= kAfterStartup && !pressed_) {
+            // The button wakes once the first rewarded ad has loaded.
+            pressed_ = Press(scene_.menu.rewardedAd);
+        } else if (frame == kAfterStartup && show == "reminder" && notifications_) {
+            dg::Notification reminder{"Help Cats!!", "Give dinos a lesson!",
+                                      dg::Clock::Of(world).Now()};
+            notifications_->SendNotification(reminder, dg::NotificationManager::CHANNEL_ID);
+        }
+    }
+
+  private:
+    static bool Press(dg::Button* button) { return button && button->Click(); }
+
+    dg::GameScene& scene_;
+    const Options& options_;
+    std::shared_ptr<dg::DesktopNotifications> notifications_;
+    bool pressed_ = false;
+};
+
+bool EndScreenUp(const dg::GameScene& scene) {
+    const dg::UIManager* ui = scene.ui;
+    const auto up = [](const auto& ref) { return ref && ref->gameObject().activeInHierarchy(); };
+    return ui && ui->paused && (up(ui->nextLevelButton.get()) || up(ui->replayButton.get()));
+}
+
+// The window: played by hand, or by the bot (--autoplay), or scripted up to a screenshot.
+int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices& services,
+              std::shared_ptr<dg::DesktopNotifications> notifications, const Options& options,
+              int first, int last) {
+    dg::DesktopOptions desktop;
+    desktop.catalogues = scene.catalogues;
+    desktop.overlay = services.overlay;
+    desktop.width = options.width;
+    desktop.height = options.height;
+    desktop.frames = options.frames;
+    if (!options.screenshot.empty()) {
+        desktop.title = "Dinoguard (screenshot)";
+        desktop.frames = options.frames > 0 ? options.frames : 60;
+        desktop.fixedStep = kFrame;
+        desktop.drawFromFrame = std::max(0, desktop.frames - 60);
+        desktop.screenshotPath = options.screenshot;
+    }
+    std::shared_ptr<dg::Bot> bot;
+    if (options.autoplay) {
+        dg::BotOptions botOptions;
+        botOptions.firstLevel = options.level > 0 ? options.level : first;
+        botOptions.lastLevel = options.level > 0 ? options.level : last;
+        botOptions.maxSecondsPerLevel = options.maxSeconds;
+        // An end screen is shot as the first try leaves it, won or lost.
+        if (options.show == "end") {
+            botOptions.attemptsPerLevel = 1;
+        }
+        bot = std::make_shared<dg::Bot>(world, scene, botOptions);
+    }
+    auto script = std::make_shared<ScreenScript>(scene, options, std::move(notifications));
+    desktop.beforeFrame = [script, bot](dg::World& w, int frame) {
+        (*script)(w, frame);
+        if (bot) {
+            bot->BeforeFrame();
+        }
+    };
+    const dg::GameScene* shown = &scene;
+    const dg::ServiceOverlay overlay = services.overlay;
+    const std::string& show = options.show;
+    if (show == "end") {
+        // The bot may watch the end screen's ad first; the shot is of the screen it leaves.
+        desktop.finished = [shown, overlay, bot](dg::World&) {
+            return EndScreenUp(*shown) && !(overlay.ads && overlay.ads->Showing()) &&
+                   (!bot || bot->finished());
+        };
+    } else if (show == "store") {
+        desktop.finished = [overlay](dg::World&) {
+            return overlay.store && overlay.store->checkout().has_value();
+        };
+        desktop.framesAfterFinish = 20;
+    } else if (show == "ad") {
+        desktop.finished = [overlay](dg::World&) {
+            return overlay.ads && overlay.ads->Showing().has_value();
+        };
+        desktop.framesAfterFinish = 60;
+    } else if (show == "reminder") {
+        desktop.finished = [overlay](dg::World&) {
+            return overlay.toasts && !overlay.toasts->Shown().empty();
+        };
+        desktop.framesAfterFinish = 30;
+    } else if (bot) {
+        desktop.finished = [bot](dg::World&) { return bot->finished(); };
+    }
+    return dg::RunDesktop(world, desktop);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,7 +309,31 @@ int main(int argc, char** argv) {
     app.add_option("--max-seconds", options.maxSeconds, "Game-time bound per level");
     app.add_option("--content", options.content, "Folder of the game's catalogues");
     app.add_option("--cloud-url", options.cloudUrl, "Cloud-save server");
+    app.add_option("--screenshot", options.screenshot,
+                   "Run the window at 1/60 s a frame and write its last frame as a PNG");
+    app.add_option("--frames", options.frames, "Frames the window runs (0: until closed)");
+    app.add_option("--level", options.level, "Start this level after the start-up (window)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--show", options.show, "Open before the last frame (window)")
+        ->check(CLI::IsMember(
+            std::vector<std::string>(std::begin(kShowChoices), std::end(kShowChoices))));
+    std::string size;
+    app.add_option("--size", size, "Window size WxH (window)");
     CLI11_PARSE(app, argc, argv);
+    if (!size.empty() &&
+        (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2 ||
+         options.width < 320 || options.height < 240)) {
+        std::fprintf(stderr, "dinoguard: --size wants WxH of at least 320x240, not \"%s\"\n",
+                     size.c_str());
+        return 2;
+    }
+    if (options.headless &&
+        (!options.screenshot.empty() || options.level > 0 || !options.show.empty())) {
+        std::fprintf(stderr,
+                     "dinoguard: --screenshot, --level and --show need the window; "
+                     "drop --headless\n");
+        return 2;
+    }
 
     int first = 1;
     int last = 3;
@@ -196,10 +354,12 @@ int main(int argc, char** argv) {
 
     dg::WorldConfig config;
     config.seed = options.seed;
-    if (options.headless && options.dataDir.empty()) {
-        // A bot's run never touches the player's own progress unless told to.
+    const bool scripted = !options.screenshot.empty();
+    if ((options.headless || scripted) && options.dataDir.empty()) {
+        // A bot's or a script's run never touches the player's own progress unless told to.
         config.dataFolder = std::filesystem::temp_directory_path() /
-                            ("dinoguard-headless-" + std::to_string(options.seed));
+                            ((scripted ? "dinoguard-screenshot-" : "dinoguard-headless-") +
+                             std::to_string(options.seed));
         std::error_code ec;
         std::filesystem::remove_all(config.dataFolder, ec);
     } else {
@@ -210,16 +370,31 @@ int main(int argc, char** argv) {
     dg::World world(config);
     world.log.AddSink(std::make_shared<dg::SpdlogSink>());
 
+    if (options.level > 0 || (scripted && options.show != "menu" && !options.show.empty())) {
+        // A scripted screen is one a returning player sees: the intro has been shown.
+        world.prefs.SetInt(dg::PreferenceKeys::IntroShown, 1);
+    }
+
     dg::SceneOptions sceneOptions;
     if (!options.cloudUrl.empty()) {
         sceneOptions.cloud = std::make_shared<dg::cloud::HttpCloudBackend>(
             world.mainThread, dg::cloud::LoadCloudConfig(config.dataFolder, options.cloudUrl),
             world.log);
     }
+    std::shared_ptr<dg::DesktopNotifications> notifications;
+    dg::DesktopServices services;
     if (!options.headless) {
         sceneOptions.browser = std::make_shared<dg::DesktopSystemBrowser>(world.log);
         // Before the scene: its audio sources report to the backend from their creation on.
         dg::InstallOpenAlAudio(world);
+        notifications = std::make_shared<dg::DesktopNotifications>(
+            config.dataFolder / dg::DesktopNotifications::FileName, dg::Clock::Of(world),
+            world.log);
+        // The bot cannot press an ad's close button: its ads close by themselves.
+        services = dg::InstallDesktopServices(world, options.autoplay, notifications);
+        sceneOptions.ads = services.ads;
+        sceneOptions.store = services.store;
+        sceneOptions.notifications = notifications;
     }
     dg::GameScene scene = dg::BuildGameScene(world, catalogues, sceneOptions);
     if (!options.headless && scene.audio) {
@@ -231,9 +406,7 @@ int main(int argc, char** argv) {
     if (options.headless) {
         code = RunHeadless(world, scene, options, first, last);
     } else {
-        dg::DesktopOptions desktop;
-        desktop.catalogues = scene.catalogues;
-        code = dg::RunDesktop(world, desktop);
+        code = RunWindow(world, scene, services, notifications, options, first, last);
     }
     world.Shutdown();
     return code;

@@ -218,11 +218,15 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             &MakeButton(world, menuCanvas, kGiftNames[i], {0.0f, 0.0f}, {180, 64},
                         {120.0f + 200.0f * static_cast<float>(i), 48}, kGiftNames[i]));
     }
+    // Gold for a rewarded ad: pressable once an ad has loaded, until it has been watched.
+    menu.rewardedAd = &MakeButton(world, menuCanvas, "Rewarded Ad Gold", {0.0f, 0.0f}, {180, 64},
+                                  {720, 48}, "Watch Ad");
     scene.dailyGifts = &shopManager.AddComponent<DailyGiftManager>();
     for (int i = 0; i < 3; ++i) {
         scene.dailyGifts->dailyButtons[static_cast<size_t>(i)] =
             menu.dailyGiftButtons[static_cast<size_t>(i)];
     }
+    scene.dailyGifts->rewardedAdButton = menu.rewardedAd;
     shopManager.SetActive(true);
 
     // Level play templates; the weapons add their projectiles before the pools copy the list.

@@ -72,6 +72,7 @@ struct MenuControls {
     std::vector<Button*> shopItems;         // by catalogue order
     std::vector<Button*> upgrades8;         // upgrade types 1 to 8
     std::vector<Button*> dailyGiftButtons;  // ammo, rockets, gold
+    Button* rewardedAd = nullptr;           // gold for watching a rewarded ad
     // The test panel.
     Button* maxAmmo = nullptr;
     Button* maxUpgrade = nullptr;

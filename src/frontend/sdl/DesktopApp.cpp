@@ -171,7 +171,10 @@ int RunDesktop(World& world, const DesktopOptions& options) {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();
-            widgets.Draw(world, viewport, mapper.pointer());
+            const Pointer& pointer = mapper.pointer();
+            // A covered game feels nothing of the pointer, not even where it hovers.
+            widgets.Draw(world, viewport, options.overlay.Blocks() ? Pointer{} : pointer);
+            options.overlay.Draw(viewport, pointer);
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             mapper.EndFrame();
@@ -200,6 +203,8 @@ int RunScreenshot(World& world, const ScreenshotOptions& options) {
     desktop.beforeFrame = options.beforeFrame;
     desktop.autoplay = options.autoplay;
     desktop.finished = options.finished;
+    desktop.framesAfterFinish = options.framesAfterFinish;
+    desktop.overlay = options.overlay;
     desktop.drawFromFrame = std::max(0, desktop.frames - 60);
     desktop.screenshotPath = options.path;
     return RunDesktop(world, desktop);

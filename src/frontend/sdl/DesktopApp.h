@@ -8,6 +8,7 @@
 #include "content/Catalogues.h"
 #include "frontend/InputMapper.h"
 #include "frontend/Viewport.h"
+#include "frontend/services/ServiceOverlay.h"
 
 namespace dg {
 
@@ -38,6 +39,9 @@ struct DesktopOptions {
     int framesAfterFinish = 45;
     // When set, the last frame is written there as a PNG.
     std::string screenshotPath;
+    // The local services' ads, checkout and toasts, drawn over everything; while an ad or the
+    // checkout is up the widgets beneath get no pointer.
+    ServiceOverlay overlay;
 };
 
 // Opens the window and runs the world in it until the player quits (or the frame count is
@@ -55,6 +59,8 @@ struct ScreenshotOptions {
     std::function<void(World&, int)> beforeFrame;
     std::function<std::vector<InputEvent>(World&, int, const Viewport&)> autoplay;
     std::function<bool(World&)> finished;
+    int framesAfterFinish = 45;
+    ServiceOverlay overlay;
 };
 
 // Runs up to `frames` frames at a fixed 1/60 s (drawing only the last second of them, or the

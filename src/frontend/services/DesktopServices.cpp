@@ -22,6 +22,8 @@ DesktopServices InstallDesktopServices(World& world, bool headless,
     object.AddComponent<HouseAdTicker>().ads = services.ads;
     NotificationToasts* toasts = nullptr;
     if (notifications) {
+        // Reminders come due only while the game runs, so the game polls for them.
+        object.AddComponent<DesktopNotificationPoller>().notifications = notifications;
         toasts = &object.AddComponent<NotificationToasts>();
         toasts->notifications = std::move(notifications);
     }
