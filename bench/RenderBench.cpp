@@ -8,16 +8,11 @@
 #include <ctime>
 #include <memory>
 
-#include "content/CatalogueLoader.h"
+#include "Level20Play.h"
 #include "frontend/FrameBuilder.h"
 #include "frontend/GlRenderer.h"
 #include "frontend/WidgetDrawer.h"
-#include "frontend/scene/DemoScene.h"
 #include "frontend/sdl/DesktopWindow.h"
-#include "persistence/PreferenceKeys.h"
-#include "platform/engine/World.h"
-#include "ui/UIManager.h"
-#include "weapons/MachineGun.h"
 
 namespace dg {
 namespace {
@@ -28,7 +23,8 @@ double ThreadSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// One frame of level 20 at its busiest: every wave out, the gun firing, effects in the air.
+// One frame of the whole game at level 20's busiest moment, played by the bot: the most
+// dinosaurs on the field, the gun firing, effects in the air.
 // Measures the CPU time to gather the frame from the world and hand the 3D scene and the
 // widgets to GL; the GPU's own work (and the swap) is left out. Needs a display: run it
 // under xvfb-run.
@@ -37,20 +33,12 @@ void BM_RenderFrame_Level20Peak(benchmark::State& state) {
         state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x720x24\"");
         return;
     }
-    const char* dataDir = std::getenv("DINOGUARD_DATA");
-    const auto catalogues =
-        std::make_shared<const Catalogues>(LoadCatalogues(dataDir ? dataDir : "data"));
-    World world;
-    world.prefs.SetInt(PreferenceKeys::FirstPlay, 1);  // no tutorial on the way in
-    DemoScene scene = BuildDemoScene(world, catalogues);
-    world.Step(0.0f);
-    scene.flow->StartLevel(20);
-    world.Step(1.0f / 60.0f);
-    scene.ui->ResumeGame();
-    scene.rig.gun->ToggleIsShooting(true);
-    // Past the last wave's release, with the field full.
-    for (int i = 0; i < 60 * 48; ++i) {
-        world.Step(1.0f / 60.0f);
+    const auto catalogues = std::make_shared<const Catalogues>(LoadCatalogues(bench::ContentDir()));
+    const bench::Level20Peak peak = bench::FindLevel20Peak(*catalogues);
+    bench::Level20Play level(*catalogues);
+    World& world = level.world;
+    for (int frame = 0; frame < peak.frame; ++frame) {
+        level.Frame();
     }
 
     DesktopOptions options;

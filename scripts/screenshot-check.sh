@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Renders the main menu, a level in play with dinosaurs and the HUD, and an end screen under
-# a virtual X server, and fails when any picture is blank or all one colour.
-#   scripts/screenshot-check.sh [path/to/dinoguard-demo] [output folder]
-# The binary takes --screenshot FILE --frames N [--level L] [--autoplay] [--end].
+# Renders the game's screens under a virtual X server and fails when any picture is blank or
+# all one colour: the first launch's intro, the shop, the sandbox checkout, a rewarded house
+# ad, a reminder toast, level 20 in play with the HUD, and the end screen of level 1.
+#   scripts/screenshot-check.sh [path/to/dinoguard] [output folder]
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-game="${1:-$here/../build/release/src/frontend/scene/dinoguard-demo}"
+game="${1:-$here/../build/release/apps/dinoguard/dinoguard}"
 out="${2:-${TMPDIR:-/tmp}/dinoguard-screenshots}"
 mkdir -p "$out"
 
@@ -15,21 +15,30 @@ if [[ ! -x "$game" ]]; then
     exit 2
 fi
 
+shots=()
 shoot() {
     local name="$1"
     shift
     echo "screenshot-check: $name"
-    xvfb-run -a -s "-screen 0 1280x720x24" "$game" --screenshot "$out/$name.png" "$@" \
-        > "$out/$name.log" 2>&1 || {
+    # Every shot starts from a fresh player folder of its own.
+    local data="$out/$name-data"
+    rm -rf "$data"
+    xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$data" \
+        --screenshot "$out/$name.png" "$@" > "$out/$name.log" 2>&1 || {
         echo "screenshot-check: $name failed; its log:" >&2
         tail -n 20 "$out/$name.log" >&2
         exit 1
     }
+    shots+=("$out/$name.png")
 }
 
-shoot menu --frames 30
+shoot intro --frames 60
+shoot shop --show shop --frames 90
+shoot store --show store --frames 300
+shoot ad --show ad --frames 300
+shoot reminder --show reminder --frames 300
 shoot play --level 20 --autoplay --frames 1500
-shoot end --level 1 --autoplay --end --frames 30000
+shoot end --level 1 --autoplay --show end --frames 30000
 
-python3 "$here/check-png.py" "$out/menu.png" "$out/play.png" "$out/end.png"
+python3 "$here/check-png.py" "${shots[@]}"
 echo "screenshot-check: pictures in $out"

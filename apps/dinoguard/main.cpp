@@ -23,6 +23,7 @@
 #include "core/GameManager.h"
 #include "frontend/audio/OpenAlAudioBackend.h"
 #include "frontend/audio/Synth.h"
+#include "frontend/controls/DesktopControls.h"
 #include "frontend/sdl/DesktopApp.h"
 #include "frontend/services/DesktopServices.h"
 #include "frontend/services/HouseAdNetwork.h"
@@ -39,6 +40,8 @@
 #include "services/NotificationManager.h"
 #include "ui/UIManager.h"
 #include "ui/menus/PanelManager.h"
+#include "weapons/MachineGun.h"
+#include "weapons/ZoomToggle.h"
 
 namespace {
 
@@ -397,9 +400,16 @@ int main(int argc, char** argv) {
         sceneOptions.notifications = notifications;
     }
     dg::GameScene scene = dg::BuildGameScene(world, catalogues, sceneOptions);
-    if (!options.headless && scene.audio) {
-        // The synthesised clips replace the scene's placeholders before the audio starts.
-        dg::SynthesiseGameSounds().AssignTo(*scene.audio);
+    if (!options.headless) {
+        if (scene.audio) {
+            // The synthesised clips replace the scene's placeholders before the audio starts.
+            dg::SynthesiseGameSounds().AssignTo(*scene.audio);
+        }
+        // The mouse buttons and keys a desktop player holds, which no button click expresses.
+        auto& controls = world.CreateObject("Desktop Controls").AddComponent<dg::DesktopControls>();
+        controls.gun = scene.rig.gun;
+        controls.zoom = scene.rig.zoom;
+        controls.ui = scene.ui;
     }
 
     int code = 0;

@@ -13,11 +13,11 @@
 namespace dg {
 namespace {
 
-// What a player would expect the five packs to cost, smallest first.
+// The five packs at the prices the shop catalogue lists for them, smallest first.
 const std::map<std::string, std::string>& DefaultPrices() {
     static const std::map<std::string, std::string> kPrices = {
-        {"gold_pack_1", "$0.99"}, {"gold_pack_2", "$2.99"},  {"gold_pack_3", "$4.99"},
-        {"gold_pack_4", "$9.99"}, {"gold_pack_5", "$19.99"},
+        {"gold_pack_1", "$0.99"},  {"gold_pack_2", "$2.99"},  {"gold_pack_3", "$6.99"},
+        {"gold_pack_4", "$14.99"}, {"gold_pack_5", "$29.99"},
     };
     return kPrices;
 }

@@ -1,4 +1,4 @@
-#include "frontend/scene/DesktopControls.h"
+#include "frontend/controls/DesktopControls.h"
 
 #include "platform/engine/World.h"
 #include "ui/UIManager.h"
