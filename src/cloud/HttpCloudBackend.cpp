@@ -197,8 +197,26 @@ std::pair<CloudResult, std::optional<CloudUser>> HttpCloudBackend::SignIn() {
         Complete([&log = log_, warning = stored.warning] { log.Warning(warning); });
     }
     if (stored.identity) {
-        identity_ = std::move(stored.identity);
-        return signedIn();
+        // A server that lost its accounts (reset, or a new database) refuses this token for
+        // good; signing up again beats failing every sync from now on. Any other answer, or
+        // none, keeps the identity: the server may only be away for now.
+        std::string pathError;
+        const std::optional<std::string> own =
+            SavePath("saves/" + stored.identity->userId, pathError);
+        const httplib::Headers auth{{"Authorization", "Bearer " + stored.identity->token}};
+        bool refused = false;
+        if (own) {
+            const httplib::Result check = http_->Get(*own, auth);
+            refused = check && check->status == 401;
+        }
+        if (!refused) {
+            identity_ = std::move(stored.identity);
+            return signedIn();
+        }
+        Complete([&log = log_, url = server_->Text()] {
+            log.Warning("The cloud server " + url +
+                        " no longer knows this device's identity; signing up again.");
+        });
     }
 
     const httplib::Result result = http_->Post(server_->basePath + "/v1/accounts/anonymous");

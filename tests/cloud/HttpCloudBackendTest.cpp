@@ -252,6 +252,30 @@ TEST_F(HttpCloudBackendTest, KeepsOneIdentityPerServer) {
     EXPECT_EQ(IdentityFile().size(), 2u);
 }
 
+TEST_F(HttpCloudBackendTest, AnIdentityTheServerNoLongerKnowsIsReplaced) {
+    std::string lost;
+    {
+        const auto backend = Backend();
+        lost = SignIn(*backend)->userId;
+    }
+    // The same server after a reset: a fresh database behind the URL the identity was kept for.
+    test::LiveServer reset{"sqlite:" + (dir.path() / "reset.db").string()};
+    json stored = IdentityFile();
+    stored[reset.url()] = stored[server.url()];
+    ASSERT_TRUE(files::WriteFileAtomic(dir.path() / "cloud-identity.json", stored.dump()).ok);
+
+    const auto backend = Backend(reset.url(), dir.path());
+    const auto user = SignIn(*backend);
+    ASSERT_TRUE(user);
+    EXPECT_NE(user->userId, lost);
+    EXPECT_EQ(IdentityFile()[reset.url()]["userId"], user->userId);
+    EXPECT_EQ(IdentityFile()[server.url()]["userId"], lost) << "other servers' identities stay";
+    EXPECT_TRUE(Upload(*backend, "saves/" + user->userId, R"({"gold": 2})").succeeded);
+    EXPECT_TRUE(lines->Contains(LogLevel::Warning, "The cloud server " + reset.url() +
+                                                       " no longer knows this device's identity; "
+                                                       "signing up again."));
+}
+
 TEST_F(HttpCloudBackendTest, TheUploadAtQuitIsSentButItsCompletionDropped) {
     auto backend = Backend();
     const std::string userId = SignIn(*backend)->userId;
