@@ -161,6 +161,31 @@ TEST_F(GameE2E, FirstLaunchPlaysIntroThenLevelOneWithTutorialToVictoryAndUnlocks
     EXPECT_FALSE(map[2]->interactable);
 }
 
+TEST_F(GameE2E, GoingOnFromAWonLevelLeavesOnlyTheNextLevelsFieldStanding) {
+    auto game = Launch();
+    game->SkipIntro();
+    game->ContinueIntoPlay();
+    BotOptions options;
+    options.lastLevel = 1;
+    options.attemptsPerLevel = 1;
+    options.shopBetweenLevels = false;
+    Bot bot(game->world, game->scene, options);
+    for (int i = 0; i < 60 * 300 && !bot.finished(); ++i) {
+        bot.BeforeFrame();
+        game->world.Step(kFrame);
+    }
+    ASSERT_TRUE(bot.finished());
+    ASSERT_EQ(bot.results().at(0).result, "won");
+
+    game->Click(game->ui().nextLevelButton);
+    ASSERT_EQ(game->scene.gameManager->currentLevelId, 2);
+    // A stale escape volume would swallow walkers of the new level wherever it lay.
+    const auto finishes = game->world.FindGameObjectsWithTag("Finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0]->parent()->name,
+              catalogues.levelDataList.FindLevel(2)->levelPrefab + "(Clone)");
+}
+
 TEST_F(GameE2E, DefeatShowsTheLostScreenAndReplayStartsTheLevelAfresh) {
     auto game = Launch();
     game->SkipIntro();

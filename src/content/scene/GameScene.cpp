@@ -11,6 +11,7 @@
 #include "economy/DailyGiftManager.h"
 #include "economy/GameEconomy.h"
 #include "economy/InAppStore.h"
+#include "level/SpawnManagerNew.h"
 #include "persistence/FirebaseManager.h"
 #include "persistence/SaveManager.h"
 #include "platform/audio/AudioClip.h"
@@ -348,7 +349,13 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     const Ref<GameManager> gm(scene.gameManager);
     const Catalogues* cat = &catalogues;
     const auto hasLevel = [cat](int id) { return cat->levelDataList.FindLevel(id) != nullptr; };
-    const auto startAndPlay = [gm, pm](int level) {
+    const Ref<SpawnManagerNew> director(scene.play.director);
+    const auto startAndPlay = [gm, pm, director](int level) {
+        // A won level keeps its scenery until it is left; going straight on to the next one
+        // must clear it, or its escape volume and props stand in the new level's field.
+        if (SpawnManagerNew* d = director.get(); d && d->newLevel) {
+            d->EndLevel();
+        }
         if (GameManager* g = gm.get()) {
             g->StartLevel(level);
         }
