@@ -1,5 +1,18 @@
 # Build helpers shared by every folder: one static library per subsystem, one test binary per
 # test folder, and the project's warning and sanitizer flags on our own code only.
+#
+# Build cost: CI compiles everything twice (optimised, then with sanitizers) on two cores, and
+# most of that time goes into the same third-party headers and the same inline template code
+# over and over. Two standard CMake means cut it:
+# - unity builds (DINOGUARD_UNITY_BUILD): a target's files are compiled a batch at a time, so
+#   the inline code they share (GoogleTest's printers, nlohmann-json, the engine's events and
+#   component copies) is optimised and instrumented once per batch instead of once per file.
+#   Names in anonymous namespaces must therefore differ between the files of one target; a
+#   file that cannot be batched sets SKIP_UNITY_BUILD_INCLUSION in its folder's list.
+# - precompiled headers (DINOGUARD_PCH): the standard and third-party headers nearly every file
+#   includes are parsed once per build into one header for the libraries and apps and one for
+#   the tests, and every target reuses them. Reuse needs identical compiler options, which is
+#   why every target gets its options from dinoguard_flags and nowhere else.
 
 set(DINOGUARD_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 # GCC 12 at -O3 reports overlapping copies inside inlined std::string code that cannot overlap
@@ -7,6 +20,17 @@ set(DINOGUARD_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     list(APPEND DINOGUARD_WARNINGS -Wno-restrict)
 endif()
+if(DINOGUARD_PCH)
+    # CMake asks GCC to warn when it refuses a precompiled header (options or macros that
+    # differ from the target's); that costs speed, not correctness, so it stays a warning.
+    list(APPEND DINOGUARD_WARNINGS -Wno-error=invalid-pch)
+endif()
+
+# What nearly every file of ours includes; all of it changes only with the toolchain.
+set(DINOGUARD_PCH_HEADERS
+    <algorithm> <array> <chrono> <cmath> <cstdint> <deque> <filesystem> <functional> <map>
+    <memory> <optional> <set> <string> <string_view> <unordered_map> <utility> <vector>
+    <nlohmann/json.hpp>)
 
 function(dinoguard_flags target)
     target_compile_options(${target} PRIVATE ${DINOGUARD_WARNINGS})
@@ -15,15 +39,50 @@ function(dinoguard_flags target)
                                                  -fno-omit-frame-pointer -fno-sanitize-recover=all)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)
     endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${DINOGUARD_UNITY_BUILD})
 endfunction()
 
-# dinoguard_library(<name> SOURCES ... [DEPS ...])  ->  target dinoguard_<name>
+# dinoguard_shared_pch(<target> [DEPS ...]): an object library that only precompiles the
+# shared headers, built with the same options as the targets that reuse it. Its DEPS must not
+# bring compile definitions that some of those targets lack: GCC then refuses the header.
+function(dinoguard_shared_pch target)
+    cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+    set(source ${PROJECT_BINARY_DIR}/pch/${target}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Only carries the precompiled header.\n")
+    add_library(${target} OBJECT ${source})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+    dinoguard_flags(${target})
+    target_precompile_headers(${target} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# dinoguard_reuse_pch(<target> <pch target>): skipped when precompiled headers are off.
+function(dinoguard_reuse_pch target pch)
+    if(DINOGUARD_PCH)
+        target_precompile_headers(${target} REUSE_FROM ${pch})
+    endif()
+endfunction()
+
+if(DINOGUARD_PCH)
+    dinoguard_shared_pch(dinoguard_pch HEADERS ${DINOGUARD_PCH_HEADERS}
+                         DEPS nlohmann_json::nlohmann_json)
+    if(DINOGUARD_TESTS)
+        dinoguard_shared_pch(dinoguard_test_pch HEADERS ${DINOGUARD_PCH_HEADERS} <gtest/gtest.h>
+                             DEPS nlohmann_json::nlohmann_json GTest::gtest)
+    endif()
+endif()
+
+# dinoguard_library(<name> [NO_SHARED_PCH] SOURCES ... [DEPS ...])  ->  target dinoguard_<name>
+# NO_SHARED_PCH: a dependency defines macros for every file (SDL's _REENTRANT), so the shared
+# precompiled header does not fit and the library parses its headers itself.
 function(dinoguard_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_SHARED_PCH" "" "SOURCES;DEPS" ${ARGN})
     add_library(dinoguard_${name} STATIC ${ARG_SOURCES})
     target_include_directories(dinoguard_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(dinoguard_${name} PUBLIC ${ARG_DEPS})
     dinoguard_flags(dinoguard_${name})
+    if(NOT ARG_NO_SHARED_PCH)
+        dinoguard_reuse_pch(dinoguard_${name} dinoguard_pch)
+    endif()
     set_property(GLOBAL APPEND PROPERTY DINOGUARD_LIBS dinoguard_${name})
 endfunction()
 
@@ -36,6 +95,7 @@ function(dinoguard_test binary)
                                             GTest::gmock)
     target_include_directories(${binary} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     dinoguard_flags(${binary})
+    dinoguard_reuse_pch(${binary} dinoguard_test_pch)
     # One variable per property: the discovered tests' properties are passed on as a list,
     # which would split "A=1;B=2" into a value and a stray property name.
     gtest_discover_tests(${binary} TEST_PREFIX "${ARG_PREFIX}." DISCOVERY_TIMEOUT 120

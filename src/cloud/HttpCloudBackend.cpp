@@ -15,7 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kJson = "application/json";
+constexpr const char* kJsonContentType = "application/json";
 
 std::string NoAnswer(const ServerUrl& server, const httplib::Result& result) {
     return "the cloud server " + server.Text() +
@@ -268,7 +268,7 @@ void HttpCloudBackend::SetRawJsonValue(const std::string& path, std::string json
             result.error = "not signed in";
         } else if ((target = SavePath(path, result.error))) {
             const httplib::Headers auth{{"Authorization", "Bearer " + identity_->token}};
-            const httplib::Result answer = http_->Put(*target, auth, json, kJson);
+            const httplib::Result answer = http_->Put(*target, auth, json, kJsonContentType);
             if (!answer) {
                 result.error = NoAnswer(*server_, answer);
             } else if (answer->status / 100 == 2) {

@@ -20,7 +20,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-DateTime At(int day, int hour, int minute, int second = 0) {
+DateTime March(int day, int hour, int minute, int second = 0) {
     return DateTime::FromParts(2024, 3, day, hour, minute, second, 0, 60);
 }
 
@@ -54,12 +54,12 @@ class ScheduleFolder {
 TEST(DesktopNotifications, TheScheduleSurvivesARestart) {
     ScheduleFolder folder;
     World world;
-    auto clock = FakeClock::InstallIn(world, At(9, 10, 0));
+    auto clock = FakeClock::InstallIn(world, March(9, 10, 0));
     int noon = 0;
     {
         DesktopNotifications service(folder.file(), Clock::Of(world), world.log);
-        noon = service.SendNotification({"Help Cats!!", "Noon", At(9, 12, 0)}, "daily_channel");
-        service.SendNotification({"Help Cats!!", "Evening", At(9, 20, 0)}, "daily_channel");
+        noon = service.SendNotification({"Help Cats!!", "Noon", March(9, 12, 0)}, "daily_channel");
+        service.SendNotification({"Help Cats!!", "Evening", March(9, 20, 0)}, "daily_channel");
     }
     const auto saved = nlohmann::json::parse(*files::ReadFile(folder.file()));
     EXPECT_EQ(saved["scheduled"][0]["fireTime"], "2024-03-09T12:00:00.0000000+01:00");
@@ -69,7 +69,7 @@ TEST(DesktopNotifications, TheScheduleSurvivesARestart) {
     EXPECT_EQ(again.scheduled()[0].id, noon);
     EXPECT_EQ(again.scheduled()[1].notification.text, "Evening");
     const int lastId = again.scheduled()[1].id;
-    EXPECT_GT(again.SendNotification({"t", "x", At(10, 1, 0)}, "daily_channel"), lastId)
+    EXPECT_GT(again.SendNotification({"t", "x", March(10, 1, 0)}, "daily_channel"), lastId)
         << "ids are never handed out twice";
     again.CancelAllScheduledNotifications();
     DesktopNotifications third(folder.file(), Clock::Of(world), world.log);
@@ -79,7 +79,7 @@ TEST(DesktopNotifications, TheScheduleSurvivesARestart) {
 TEST(DesktopNotifications, DueNotificationsAreDeliveredEarliestFirstWhileRunning) {
     ScheduleFolder folder;
     World world;
-    auto clock = FakeClock::InstallIn(world, At(9, 10, 0));
+    auto clock = FakeClock::InstallIn(world, March(9, 10, 0));
     auto service =
         std::make_shared<DesktopNotifications>(folder.file(), Clock::Of(world), world.log);
     world.CreateObject("Notifications").AddComponent<DesktopNotificationPoller>().notifications =
@@ -90,13 +90,13 @@ TEST(DesktopNotifications, DueNotificationsAreDeliveredEarliestFirstWhileRunning
         [&](const ReceivedNotification& n) { heard.push_back(n.notification.text); });
     service->OnToast.Subscribe(
         [&](const ReceivedNotification& n) { toasts.push_back(n.notification.text); });
-    service->SendNotification({"t", "later", At(9, 12, 0, 30)}, "daily_channel");
-    service->SendNotification({"t", "earlier", At(9, 12, 0)}, "daily_channel");
-    service->SendNotification({"t", "evening", At(9, 20, 0)}, "daily_channel");
+    service->SendNotification({"t", "later", March(9, 12, 0, 30)}, "daily_channel");
+    service->SendNotification({"t", "earlier", March(9, 12, 0)}, "daily_channel");
+    service->SendNotification({"t", "evening", March(9, 20, 0)}, "daily_channel");
 
     world.Step(0.1f);
     EXPECT_TRUE(heard.empty());
-    clock->Set(At(9, 12, 1));
+    clock->Set(March(9, 12, 1));
     world.time.timeScale = 0.0f;  // a paused game is still told
     world.Step(0.1f);
     EXPECT_EQ(heard, (Texts{"earlier", "later"}));
@@ -130,7 +130,7 @@ TEST(DesktopNotifications, AnUnreadableScheduleIsKeptAsideAndReplaced) {
         EXPECT_NE(log->lines[0].text.find("kept aside as"), std::string::npos)
             << log->lines[0].text;
 
-        service.SendNotification({"t", "fresh", At(9, 12, 0)}, "daily_channel");
+        service.SendNotification({"t", "fresh", March(9, 12, 0)}, "daily_channel");
         const auto entries = folder.Entries();
         ASSERT_EQ(entries.size(), 2u);
         bool keptAside = false;
@@ -147,7 +147,7 @@ TEST(DesktopNotifications, AnUnreadableScheduleIsKeptAsideAndReplaced) {
 TEST(DesktopNotifications, RemindersComeDueWhileTheGameRunsAndLeaveTheShade) {
     ScheduleFolder folder;
     World world;
-    auto clock = FakeClock::InstallIn(world, At(9, 11, 59, 50));
+    auto clock = FakeClock::InstallIn(world, March(9, 11, 59, 50));
     auto service =
         std::make_shared<DesktopNotifications>(folder.file(), Clock::Of(world), world.log);
     GameObject& host = world.CreateObject("Notifications");

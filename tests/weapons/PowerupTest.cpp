@@ -14,7 +14,7 @@
 namespace dg {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 struct PowerupScene {
     PowerupScene() {
@@ -32,7 +32,7 @@ struct PowerupScene {
     // Steps to `seconds` of game time since the world began.
     void RunTo(double seconds) {
         while (world.time.timeExact < seconds - 1e-9) {
-            world.Step(kFrame);
+            world.Step(kFrameSeconds);
         }
     }
 
