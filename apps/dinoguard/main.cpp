@@ -21,6 +21,7 @@
 #include "content/scene/Bot.h"
 #include "content/scene/GameScene.h"
 #include "core/GameManager.h"
+#include "economy/InAppStore.h"
 #include "frontend/audio/OpenAlAudioBackend.h"
 #include "frontend/audio/Synth.h"
 #include "frontend/controls/DesktopControls.h"
@@ -29,6 +30,7 @@
 #include "frontend/services/HouseAdNetwork.h"
 #include "frontend/services/NotificationToasts.h"
 #include "frontend/services/SandboxStore.h"
+#include "level/ShopItem.h"
 #include "persistence/PreferenceKeys.h"
 #include "platform/engine/World.h"
 #include "platform/files/Files.h"
@@ -67,7 +69,9 @@ struct Options {
 };
 
 // What a scripted window run opens before its last frame.
-constexpr const char* kShowChoices[] = {"menu", "shop", "store", "ad", "end", "reminder"};
+constexpr const char* kShowChoices[] = {"menu",     "shop",  "store",    "ad",       "end",
+                                        "reminder", "home",  "upgrades", "settings", "credits",
+                                        "test",     "pause", "ammo"};
 
 // The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
 // source tree it was built from, or installed.
@@ -197,14 +201,14 @@ class ScreenScript {
 
     void operator()(dg::World& world, int frame) {
         constexpr int kAfterStartup = 5;
-        if (frame == kAfterStartup && options_.level > 0) {
-            scene_.gameManager->StartLevel(options_.level);
+        const std::string& show = options_.show;
+        if (frame == kAfterStartup && (options_.level > 0 || InLevel())) {
+            scene_.gameManager->StartLevel(options_.level > 0 ? options_.level : 1);
             scene_.panels->PlayGame();
         }
-        const std::string& show = options_.show;
         if (frame == kAfterStartup && (show == "shop" || show == "store")) {
             Press(scene_.menu.shop);
-        } else if (frame == kAfterStartup + 1 && show == "store" &&
+        } else if (frame == kAfterStartup + 40 && show == "store" &&
                    !scene_.menu.shopItems.empty()) {
             Press(scene_.menu.shopItems.front());
         } else if (show == "ad" && frame >= kAfterStartup && !pressed_) {
@@ -214,16 +218,64 @@ class ScreenScript {
             dg::Notification reminder{"Help Cats!!", "Give dinos a lesson!",
                                       dg::Clock::Of(world).Now()};
             notifications_->SendNotification(reminder, dg::NotificationManager::CHANNEL_ID);
+        } else if (frame == kAfterStartup && MenuEntry()) {
+            Press(MenuEntry());
+        } else if (frame > kAfterStartup && InLevel()) {
+            Play(frame);
         }
     }
 
+    // Whether the asked screen is up, for the screens that take a while to reach.
+    bool ScreenUp() const {
+        const dg::UIManager& ui = *scene_.ui;
+        return pressed_ && ui.paused && ui.shopButton && ui.shopButton->isActiveAndEnabled();
+    }
+    bool InLevel() const { return options_.show == "pause" || options_.show == "ammo"; }
+
   private:
     static bool Press(dg::Button* button) { return button && button->Click(); }
+
+    dg::Button* MenuEntry() const {
+        const std::string& show = options_.show;
+        const dg::MenuControls& menu = scene_.menu;
+        return show == "upgrades"   ? menu.upgrades
+               : show == "settings" ? menu.settings
+               : show == "credits"  ? menu.credits
+               : show == "test"     ? menu.test
+                                    : nullptr;
+    }
+
+    // Past the level's story, the tutorial and the turret offer into play; then, once the
+    // overlay's closing fade is over, the pause button, or the gun fired until it runs dry.
+    void Play(int frame) {
+        dg::UIManager& ui = *scene_.ui;
+        if (pressed_) {
+            return;
+        }
+        if (ui.paused) {
+            if (!Press(ui.tutorialScreenButton.get())) {
+                Press(ui.continueButton.get());
+            }
+            playingSince_ = frame;
+            return;
+        }
+        if (frame - playingSince_ < 30) {
+            return;
+        }
+        if (options_.show == "pause") {
+            pressed_ = Press(ui.pauseButton.get());
+        } else {
+            // A belt that one burst of the gun empties.
+            scene_.gameManager->gameData.ammoCount = 12;
+            pressed_ = Press(ui.fireGunButton.get());
+        }
+    }
 
     dg::GameScene& scene_;
     const Options& options_;
     std::shared_ptr<dg::DesktopNotifications> notifications_;
     bool pressed_ = false;
+    int playingSince_ = 0;
 };
 
 bool EndScreenUp(const dg::GameScene& scene) {
@@ -239,6 +291,15 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
     dg::DesktopOptions desktop;
     desktop.catalogues = scene.catalogues;
     desktop.overlay = services.overlay;
+    // The checkout names a gold pack by the gold it gives, as the shop's card does.
+    if (scene.store) {
+        for (const dg::InAppStore::GoldPack& pack : scene.store->packs) {
+            if (const dg::ShopItem* item = scene.catalogues->shopList.FindItem(pack.shopItemId)) {
+                desktop.overlay.productTitles[pack.productId] =
+                    std::to_string(item->amount) + " Gold";
+            }
+        }
+    }
     desktop.width = options.width;
     desktop.height = options.height;
     desktop.frames = options.frames;
@@ -292,6 +353,9 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
             return overlay.toasts && !overlay.toasts->Shown().empty();
         };
         desktop.framesAfterFinish = 30;
+    } else if (script->InLevel()) {
+        desktop.finished = [script](dg::World&) { return script->ScreenUp(); };
+        desktop.framesAfterFinish = 40;
     } else if (bot) {
         desktop.finished = [bot](dg::World&) { return bot->finished(); };
     }

@@ -296,10 +296,10 @@ void WidgetDrawer::DrawImage(GameObject& object, const Rect& r, const Context& c
                        std::max(1.0f, 2.0f * s));
     } else if (sprite == "overlay") {
         draw_->AddRectFilledMultiColor(
-            Min(area), Max(area), ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 0.78f}), a),
-            ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 0.78f}), a),
-            ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 0.9f}), a),
-            ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 0.9f}), a));
+            Min(area), Max(area), ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 0.94f}), a),
+            ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 0.94f}), a),
+            ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 0.97f}), a),
+            ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 0.97f}), a));
     } else if (sprite == "badge") {
         const ImVec2 c{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
         const float radius = std::min(area.width, area.height) * 0.5f;
@@ -311,9 +311,13 @@ void WidgetDrawer::DrawImage(GameObject& object, const Rect& r, const Context& c
         draw_->AddText(font, radius * 1.5f, {c.x - size.x * 0.5f, c.y - size.y * 0.5f},
                        ToImColor(Color::white(), a), "!");
     } else if (sprite == "panel") {
+        // Opaque, so a panel hides whatever it is opened over; a translucent card is a panel
+        // with a lower alpha in its colour.
         draw_->AddRectFilled(Min(area), Max(area),
-                             ToImColor(Times(color, Color{0.08f, 0.12f, 0.18f, 0.88f}), a),
+                             ToImColor(Times(color, Color{0.08f, 0.12f, 0.18f, 1.0f}), a),
                              10.0f * s);
+    } else if (sprite == "coin" || sprite == "bullets" || sprite == "rocket") {
+        DrawIcon(sprite, area, color, a);
     } else if (!sprite.empty() && catalogues_->pictures.Find(sprite)) {
         const unsigned texture = PictureTexture(sprite);
         const float u1 = image->type == ImageType::Filled ? image->fillAmount() : 1.0f;
@@ -328,6 +332,68 @@ void WidgetDrawer::DrawImage(GameObject& object, const Rect& r, const Context& c
     }
 }
 
+void WidgetDrawer::DrawIcon(const std::string& sprite, const Rect& r, Color tint, float alpha) {
+    // Square, centred in the rectangle, whatever its shape.
+    const float side = std::min(r.width, r.height);
+    const float x = r.x + (r.width - side) * 0.5f;
+    const float y = r.y + (r.height - side) * 0.5f;
+    const auto at = [&](float u, float v) { return ImVec2{x + u * side, y + v * side}; };
+    const auto col = [&](Color c) { return ToImColor(Times(tint, c), alpha); };
+    const float line = std::max(1.0f, side * 0.06f);
+    // ImGui's anti-aliased fill wants the points clockwise on the screen.
+    const auto fill = [&](std::vector<ImVec2> points, ImU32 colour) {
+        float area = 0.0f;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const ImVec2& p = points[i];
+            const ImVec2& q = points[(i + 1) % points.size()];
+            area += p.x * q.y - q.x * p.y;
+        }
+        if (area < 0.0f) {
+            std::reverse(points.begin(), points.end());
+        }
+        draw_->AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), colour);
+    };
+    if (sprite == "coin") {
+        const ImVec2 c = at(0.5f, 0.5f);
+        draw_->AddCircleFilled(c, side * 0.47f, col({0.72f, 0.5f, 0.08f, 1.0f}));
+        draw_->AddCircleFilled(c, side * 0.4f, col({1.0f, 0.8f, 0.2f, 1.0f}));
+        draw_->AddCircle(c, side * 0.3f, col({0.85f, 0.6f, 0.1f, 1.0f}), 0, line);
+        draw_->AddCircleFilled(at(0.38f, 0.34f), side * 0.07f, col({1.0f, 0.95f, 0.7f, 0.9f}));
+    } else if (sprite == "bullets") {
+        // Three cartridges standing side by side: brass cases under copper tips.
+        for (int i = 0; i < 3; ++i) {
+            const float u = 0.14f + 0.26f * static_cast<float>(i);
+            const float w = 0.2f;
+            draw_->AddRectFilled(at(u, 0.42f), at(u + w, 0.94f), col({0.85f, 0.65f, 0.2f, 1.0f}),
+                                 side * 0.02f);
+            draw_->AddRectFilled(at(u - 0.01f, 0.86f), at(u + w + 0.01f, 0.94f),
+                                 col({0.6f, 0.45f, 0.12f, 1.0f}));
+            fill({at(u, 0.42f), at(u + w, 0.42f), at(u + w, 0.3f), at(u + w * 0.5f, 0.06f),
+                  at(u, 0.3f)},
+                 col({0.8f, 0.42f, 0.22f, 1.0f}));
+        }
+    } else if (sprite == "rocket") {
+        // Nose up and to the right, the flame trailing down to the left.
+        const auto along = [&](float t, float n) {
+            // t along the body from tail (0) to nose (1), n across it.
+            const float u = 0.18f + 0.64f * t + 0.7071f * n;
+            const float v = 0.82f - 0.64f * t + 0.7071f * n;
+            return at(u, v);
+        };
+        fill({along(0.02f, -0.07f), along(0.02f, 0.07f), along(-0.2f, 0.0f)},
+             col({1.0f, 0.55f, 0.1f, 1.0f}));
+        fill({along(0.05f, -0.08f), along(0.3f, -0.08f), along(0.05f, -0.2f)},
+             col({0.8f, 0.18f, 0.15f, 1.0f}));
+        fill({along(0.05f, 0.08f), along(0.05f, 0.2f), along(0.3f, 0.08f)},
+             col({0.8f, 0.18f, 0.15f, 1.0f}));
+        fill({along(0.04f, -0.08f), along(0.04f, 0.08f), along(0.72f, 0.08f), along(0.72f, -0.08f)},
+             col({0.88f, 0.9f, 0.92f, 1.0f}));
+        fill({along(0.72f, -0.08f), along(0.72f, 0.08f), along(1.0f, 0.0f)},
+             col({0.85f, 0.2f, 0.16f, 1.0f}));
+        draw_->AddCircleFilled(along(0.5f, 0.0f), side * 0.045f, col({0.3f, 0.55f, 0.85f, 1.0f}));
+    }
+}
+
 void WidgetDrawer::DrawSlider(const Slider& slider, const Rect& r, const Context& ctx) {
     const float a = ctx.alpha;
     const float t = std::clamp(slider.normalizedValue(), 0.0f, 1.0f);
@@ -335,7 +401,7 @@ void WidgetDrawer::DrawSlider(const Slider& slider, const Rect& r, const Context
     const float cy = r.y + r.height * 0.5f;
     const float round = h * 0.5f;
     draw_->AddRectFilled({r.x, cy - h * 0.5f}, {r.xMax(), cy + h * 0.5f},
-                         ToImColor(Color{0.1f, 0.12f, 0.16f, 0.85f}, a), round);
+                         ToImColor(Color{0.26f, 0.31f, 0.4f, 0.9f}, a), round);
     draw_->AddRectFilled({r.x, cy - h * 0.5f}, {r.x + r.width * t, cy + h * 0.5f},
                          ToImColor(Color{0.3f, 0.7f, 1.0f, 1.0f}, a), round);
     if (slider.interactable) {
@@ -438,6 +504,12 @@ void WidgetDrawer::DrawText(const Text& label, const Rect& r, float alpha) {
         }
         y += lh;
     }
+}
+
+Selectable* WidgetDrawer::SelectableAt(Vector2 windowPixel) const {
+    const Target* top = TopAt(windowPixel);
+    return top && top->kind != Kind::Blocker && top->kind != Kind::Scroll ? top->selectable.get()
+                                                                          : nullptr;
 }
 
 const WidgetDrawer::Target* WidgetDrawer::TopAt(Vector2 point) const {

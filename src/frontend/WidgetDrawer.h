@@ -9,6 +9,7 @@
 #include "frontend/InputMapper.h"
 #include "frontend/Viewport.h"
 #include "platform/engine/Object.h"
+#include "platform/math/Color.h"
 #include "platform/math/Rect.h"
 
 struct ImDrawList;
@@ -50,6 +51,9 @@ class WidgetDrawer {
     // A widget's rectangle in window pixels from the top-left corner, as drawn (for tests and
     // bots that aim the pointer at a widget).
     static Rect WindowRect(const GameObject& widget, const Viewport& viewport);
+    // The control on top at this window pixel as of the last Draw, usable or not: null where
+    // a panel, a dialog or nothing at all lies on top.
+    Selectable* SelectableAt(Vector2 windowPixel) const;
 
   private:
     enum class Kind { Blocker, Button, Toggle, Slider, Scroll };
@@ -71,6 +75,8 @@ class WidgetDrawer {
     void DrawObject(GameObject& object, Context context);
     void DrawText(const Text& text, const Rect& r, float alpha);
     void DrawImage(GameObject& object, const Rect& r, const Context& context);
+    // The counters' pictures: "coin", "bullets", "rocket".
+    void DrawIcon(const std::string& sprite, const Rect& r, Color tint, float alpha);
     void DrawSlider(const Slider& slider, const Rect& r, const Context& context);
     void DrawToggle(const Toggle& toggle, const Rect& r, const Context& context);
     void Interact(const Pointer& pointer);

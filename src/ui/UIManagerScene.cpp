@@ -41,6 +41,15 @@ Placement Fill(float margin = 0.0f) {
     return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-2.0f * margin, -2.0f * margin}, {}};
 }
 
+// Covers the parent, inset by its own margin on each side.
+Placement Inset(float left, float right, float top, float bottom) {
+    return {{0.0f, 0.0f},
+            {1.0f, 1.0f},
+            {0.5f, 0.5f},
+            {-(left + right), -(top + bottom)},
+            {(left - right) * 0.5f, (bottom - top) * 0.5f}};
+}
+
 GameObject& Node(World& world, GameObject& parent, std::string name, const Placement& at) {
     GameObject& object = world.CreateObject(std::move(name), &parent);
     auto& rect = object.AddComponent<RectTransform>();
@@ -75,6 +84,20 @@ Image& Picture(World& world, GameObject& parent, std::string name, const Placeme
     auto& image = Node(world, parent, std::move(name), at).AddComponent<Image>();
     image.sprite = std::move(sprite);
     return image;
+}
+
+// A picture that only explains what lies beside it: presses go through it.
+Image& Icon(World& world, GameObject& parent, std::string name, const Placement& at,
+            std::string sprite) {
+    Image& image = Picture(world, parent, std::move(name), at, std::move(sprite));
+    image.raycastTarget = false;
+    return image;
+}
+
+// A translucent card behind counters drawn over the 3D view, so they read on any sky.
+void Backdrop(World& world, GameObject& parent, const Placement& at, float opacity = 0.55f) {
+    Image& card = Icon(world, parent, "Backdrop", at, "panel");
+    card.color = {1.0f, 1.0f, 1.0f, opacity};
 }
 
 // A button with its caption on a child "Label", as the upgrade and overlay buttons need.
@@ -135,34 +158,74 @@ std::vector<int> ShopButtonIds(const UIManagerLayout& layout) {
     return ids;
 }
 
+bool IsGoldPack(const ShopItem& item) {
+    return item.itemId >= 1 && item.itemId <= 5;
+}
+
+// The icon that tells what a shop item gives.
+const char* SpriteFor(const ShopItem& item) {
+    if (item.itemName == "Ammo") {
+        return "bullets";
+    }
+    if (item.itemName == "Rocket") {
+        return "rocket";
+    }
+    return "coin";
+}
+
+// What a card calls its goods, under the amount.
+std::string GoodsName(const ShopItem& item) {
+    if (item.itemName == "Ammo") {
+        return "Rounds";
+    }
+    if (item.itemName == "Rocket") {
+        return "Rockets";
+    }
+    return item.itemName;
+}
+
 void BuildHud(World& world, GameObject& canvas, UIManager& ui) {
-    const Vector2 line{360.0f, 36.0f};
     GameObject& hud = Node(world, canvas, "HUD", Fill());
+
+    // The level's state, top left.
+    Backdrop(world, hud, At({0.0f, 1.0f}, {300.0f, 212.0f}, {8, -8}));
+    const Vector2 line{280.0f, 36.0f};
     ui.levelText = &Label(world, hud, "Level", At({0.0f, 1.0f}, line, {16, -16}), "Level: 1");
-    ui.waveText = &Label(world, hud, "Wave", At({0.0f, 1.0f}, line, {16, -56}), "1 / 1");
+    Label(world, hud, "Wave Caption", At({0.0f, 1.0f}, {76, 36}, {16, -56}), "Wave:");
+    ui.waveText = &Label(world, hud, "Wave", At({0.0f, 1.0f}, {204, 36}, {92, -56}), "1 / 1");
     ui.timerText = &Label(world, hud, "Timer", At({0.0f, 1.0f}, line, {16, -96}), "Time: 00:00");
     ui.fugitiveText =
         &Label(world, hud, "Fugitives", At({0.0f, 1.0f}, line, {16, -136}), "Fugitives: 0");
     ui.totalDamageText =
         &Label(world, hud, "Total Damage", At({0.0f, 1.0f}, line, {16, -176}), "Total Damage: 0");
-    ui.scoreText = &Label(world, hud, "Score", At({0.5f, 1.0f}, {200, 48}, {0, -16}), "0", 36.0f,
-                          TextAnchor::MiddleCenter);
 
-    const Vector2 counter{220.0f, 40.0f};
-    ui.ammoText = &Label(world, hud, "Ammo", At({1.0f, 1.0f}, counter, {-16, -16}), "0", 30.0f,
-                         TextAnchor::MiddleRight);
-    ui.rocketText = &Label(world, hud, "Rockets", At({1.0f, 1.0f}, counter, {-16, -60}), "0", 30.0f,
-                           TextAnchor::MiddleRight);
-    ui.goldText = &Label(world, hud, "Gold", At({1.0f, 1.0f}, counter, {-16, -104}), "0", 30.0f,
-                         TextAnchor::MiddleRight);
+    // The all-time score, top centre, over the pause button.
+    Backdrop(world, hud, At({0.5f, 1.0f}, {200, 70}, {0, -8}));
+    Label(world, hud, "Score Caption", At({0.5f, 1.0f}, {200, 22}, {0, -10}), "Score", 18.0f,
+          TextAnchor::MiddleCenter);
+    ui.scoreText = &Label(world, hud, "Score", At({0.5f, 1.0f}, {200, 44}, {0, -32}), "0", 34.0f,
+                          TextAnchor::MiddleCenter);
+    ui.pauseButton =
+        &LabelledButton(world, hud, "Pause Button", At({0.5f, 1.0f}, {96, 48}, {0, -88}), "II");
+
+    // Stocks and gold, top right, each after its icon.
+    Backdrop(world, hud, At({1.0f, 1.0f}, {220, 140}, {-8, -8}));
+    const Vector2 counter{124.0f, 40.0f};
+    const Vector2 icon{32.0f, 32.0f};
+    Icon(world, hud, "Ammo Icon", At({1.0f, 1.0f}, icon, {-178, -20}), "bullets");
+    ui.ammoText = &Label(world, hud, "Ammo", At({1.0f, 1.0f}, counter, {-46, -16}), "0", 30.0f);
+    Icon(world, hud, "Rockets Icon", At({1.0f, 1.0f}, icon, {-178, -64}), "rocket");
+    ui.rocketText =
+        &Label(world, hud, "Rockets", At({1.0f, 1.0f}, counter, {-46, -60}), "0", 30.0f);
+    Icon(world, hud, "Gold Icon", At({1.0f, 1.0f}, icon, {-178, -108}), "coin");
+    ui.goldText = &Label(world, hud, "Gold", At({1.0f, 1.0f}, counter, {-46, -104}), "0", 30.0f);
+    // Lit beside the round count while too few are left to continue.
     Image& ammoBadge =
-        Picture(world, hud, "Ammo Badge", At({1.0f, 1.0f}, {28, 28}, {-244, -22}), "badge");
+        Icon(world, hud, "Ammo Badge", At({1.0f, 1.0f}, {26, 26}, {-16, -23}), "badge");
     ammoBadge.gameObject().SetActive(false);
     ui.ammoBadgeList = {&ammoBadge};
 
     ui.debugScreen = &Label(world, hud, "Debug", At({0.0f, 0.0f}, {320, 120}, {16, 16}), "", 18.0f);
-    ui.pauseButton =
-        &LabelledButton(world, hud, "Pause Button", At({0.5f, 1.0f}, {96, 48}, {0, -72}), "II");
     ui.fireGunButton =
         &LabelledButton(world, hud, "Fire Button", At({1.0f, 0.0f}, {160, 160}, {-32, 32}), "FIRE");
     ui.launchRocketButton = &LabelledButton(world, hud, "Rocket Button",
@@ -170,6 +233,10 @@ void BuildHud(World& world, GameObject& canvas, UIManager& ui) {
 
     Text& message = Label(world, canvas, "Message Box", At({0.5f, 0.75f}, {640, 64}), "", 40.0f,
                           TextAnchor::MiddleCenter);
+    Image& messageCard = message.gameObject().AddComponent<Image>();
+    messageCard.sprite = "panel";
+    messageCard.color = {1.0f, 1.0f, 1.0f, 0.6f};
+    messageCard.raycastTarget = false;
     message.gameObject().SetActive(false);
     ui.messageBox = &message;
 }
@@ -181,22 +248,36 @@ void BuildOverlay(World& world, GameObject& canvas, UIManager& ui) {
     group.alpha = 0.0f;
     ui.pauseScreen = &group;
 
-    ui.headerText = &Label(world, overlay, "Header", At({0.5f, 1.0f}, {900, 96}, {0, -24}),
-                           "PAUSED", 48.0f, TextAnchor::MiddleCenter);
-    GameObject& story = Node(world, overlay, "Story Panel", Fill(140.0f));
+    // Room for two lines: the end screen's header starts with a line break.
+    ui.headerText = &Label(world, overlay, "Header", At({0.5f, 1.0f}, {1100, 116}, {0, -12}),
+                           "PAUSED", 44.0f, TextAnchor::MiddleCenter);
+    // Between the header and the button row, a fixed width in the middle of any screen.
+    constexpr float kTop = 136.0f;
+    constexpr float kBottom = 108.0f;
+    GameObject& story = Node(world, overlay, "Story Panel",
+                             {{0.5f, 0.0f},
+                              {0.5f, 1.0f},
+                              {0.5f, 0.5f},
+                              {1180.0f, -(kTop + kBottom)},
+                              {0.0f, (kBottom - kTop) * 0.5f}});
     ui.storyPanel = &story;
-    ui.storyImage = &Picture(world, story, "Story Image", At({0.0f, 0.5f}, {420, 320}), "");
-    ui.storyText = &Label(world, story, "Story Text", At({1.0f, 1.0f}, {520, 180}), "", 26.0f,
+    ui.storyImage = &Picture(world, story, "Story Image", At({0.0f, 0.5f}, {520, 390}), "");
+    // The text and the statistics share the column right of the picture; the statistics
+    // start with two empty lines and run to ten.
+    ui.storyText = &Label(world, story, "Story Text", At({1.0f, 1.0f}, {620, 140}), "", 24.0f,
                           TextAnchor::UpperLeft);
-    ui.levelStatsText = &Label(world, story, "Level Stats", At({1.0f, 0.0f}, {520, 260}), "", 24.0f,
-                               TextAnchor::UpperLeft);
+    ui.levelStatsText = &Label(world, story, "Level Stats", At({1.0f, 1.0f}, {620, 330}, {0, -140}),
+                               "", 22.0f, TextAnchor::UpperLeft);
 
-    // One row along the bottom; each screen shows its own subset.
-    const Vector2 size{170.0f, 64.0f};
-    float x = -630.0f;
+    // One row along the bottom that centres whichever buttons the screen shows.
+    GameObject& row = Node(world, overlay, "Buttons",
+                           {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 64.0f}, {0, 24}});
+    auto& layout = row.AddComponent<LayoutGroup>();
+    layout.axis = LayoutAxis::Horizontal;
+    layout.spacing = 16.0f;
+    layout.fitContent = true;
     const auto next = [&](const char* name, const char* caption) -> Button* {
-        Button& b = LabelledButton(world, overlay, name, At({0.5f, 0.0f}, size, {x, 32}), caption);
-        x += 180.0f;
+        Button& b = LabelledButton(world, row, name, At({0.0f, 1.0f}, {200, 64}), caption);
         b.gameObject().SetActive(false);
         return &b;
     };
@@ -211,54 +292,92 @@ void BuildOverlay(World& world, GameObject& canvas, UIManager& ui) {
     overlay.SetActive(false);
 }
 
-void BuildMainMenu(World& world, GameObject& canvas, UIManager& ui) {
-    GameObject& bar = Node(world, canvas, "Counters",
-                           {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 64.0f}, {}});
-    const Vector2 size{200.0f, 48.0f};
-    ui.goldTextMainMenu = &Label(world, bar, "Gold", At({0.0f, 0.5f}, size, {16, 0}), "0");
-    ui.ammoTextMainMenu = &Label(world, bar, "Ammo", At({0.0f, 0.5f}, size, {232, 0}), "0");
-    ui.rocketTextMainMenu = &Label(world, bar, "Rockets", At({0.0f, 0.5f}, size, {448, 0}), "0");
-    ui.totalKillsText = &Label(world, bar, "Kills", At({1.0f, 0.5f}, size, {-232, 0}), "Kills: 0");
-    ui.totalScoreText = &Label(world, bar, "Score", At({1.0f, 0.5f}, size, {-16, 0}), "Score: 0");
+// A badge centred on the top-right corner of a menu entry, or at `fallback` on the menu.
+Image& EntryBadge(World& world, GameObject& menu, GameObject* entry, const char* name,
+                  Vector2 fallback) {
+    Image& badge = entry ? Icon(world, *entry, name, At({1.0f, 1.0f}, {30, 30}), "badge")
+                         : Icon(world, menu, name, At({0.0f, 0.0f}, {30, 30}, fallback), "badge");
+    if (entry) {
+        badge.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+        badge.GetComponent<RectTransform>()->anchoredPosition = {-8.0f, -8.0f};
+    }
+    badge.gameObject().SetActive(false);
+    return badge;
+}
 
-    Image& shop =
-        Picture(world, canvas, "Shop Badge", At({0.0f, 0.0f}, {28, 28}, {180, 120}), "badge");
-    Image& upgrades =
-        Picture(world, canvas, "Upgrade Badge", At({0.0f, 0.0f}, {28, 28}, {380, 120}), "badge");
-    shop.gameObject().SetActive(false);
-    upgrades.gameObject().SetActive(false);
-    ui.shopBadge = &shop;
-    ui.upgradeBadge = &upgrades;
+void BuildMainMenu(World& world, GameObject& canvas, const UIManagerLayout& layout, UIManager& ui) {
+    GameObject& bar = Node(world, canvas, "Counters",
+                           {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 60.0f}, {}});
+    Image& strip = bar.AddComponent<Image>();
+    strip.sprite = "panel";
+    strip.color = {1.0f, 1.0f, 1.0f, 0.8f};
+    const Vector2 size{150.0f, 48.0f};
+    const Vector2 icon{32.0f, 32.0f};
+    Icon(world, bar, "Gold Icon", At({0.0f, 0.5f}, icon, {16, 0}), "coin");
+    ui.goldTextMainMenu = &Label(world, bar, "Gold", At({0.0f, 0.5f}, size, {56, 0}), "0", 26.0f);
+    Icon(world, bar, "Ammo Icon", At({0.0f, 0.5f}, icon, {216, 0}), "bullets");
+    ui.ammoTextMainMenu = &Label(world, bar, "Ammo", At({0.0f, 0.5f}, size, {256, 0}), "0", 26.0f);
+    Icon(world, bar, "Rockets Icon", At({0.0f, 0.5f}, icon, {416, 0}), "rocket");
+    ui.rocketTextMainMenu =
+        &Label(world, bar, "Rockets", At({0.0f, 0.5f}, size, {456, 0}), "0", 26.0f);
+    ui.totalKillsText =
+        &Label(world, bar, "Kills", At({1.0f, 0.5f}, {200, 48}, {-236, 0}), "Kills: 0", 26.0f);
+    ui.totalScoreText =
+        &Label(world, bar, "Score", At({1.0f, 0.5f}, {220, 48}, {-16, 0}), "Score: 0", 26.0f);
+
+    ui.shopBadge = &EntryBadge(world, canvas, layout.shopEntry, "Shop Badge", {180, 120});
+    ui.upgradeBadge = &EntryBadge(world, canvas, layout.upgradesEntry, "Upgrade Badge", {380, 120});
+}
+
+// One card of the shop: what it gives in large type under its icon, and its price in gold
+// along the foot; a real-money pack's foot is left to the store's price label.
+Button& ShopCard(World& world, GameObject& content, const ShopItem& item) {
+    GameObject& card = Node(world, content, "Item " + std::to_string(item.itemId),
+                            At({0.0f, 1.0f}, {210.0f, 290.0f}));
+    card.AddComponent<Image>().sprite = "button";
+    Button& button = card.AddComponent<Button>();
+    Icon(world, card, "Icon", At({0.5f, 1.0f}, {80, 80}, {0, -22}), SpriteFor(item));
+    Label(world, card, "Label", At({0.5f, 0.5f}, {196, 96}, {0, -4}),
+          std::to_string(item.amount) + "\n" + GoodsName(item), 30.0f, TextAnchor::MiddleCenter);
+    if (!IsGoldPack(item)) {
+        Icon(world, card, "Cost Icon", At({0.5f, 0.0f}, {28, 28}, {-44, 30}), "coin");
+        Label(world, card, "Cost", At({0.5f, 0.0f}, {110, 40}, {30, 24}), std::to_string(item.cost),
+              26.0f);
+    }
+    return button;
 }
 
 void BuildShop(World& world, GameObject& panel, const UIManagerLayout& layout, UIManager& ui) {
-    ui.rewardedAdText =
-        &Label(world, panel, "Rewarded Ad Gold", At({0.5f, 0.0f}, {240, 48}, {0, 24}), "0", 28.0f,
-               TextAnchor::MiddleCenter);
+    // The gold a rewarded ad pays, read on the button that plays the ad.
+    if (GameObject* entry = layout.rewardedAdEntry) {
+        Icon(world, *entry, "Gold Icon", At({0.5f, 0.0f}, {28, 28}, {-40, 18}), "coin");
+        ui.rewardedAdText = &Label(world, *entry, "Rewarded Ad Gold",
+                                   At({0.5f, 0.0f}, {100, 40}, {28, 12}), "0", 26.0f);
+    } else {
+        ui.rewardedAdText =
+            &Label(world, panel, "Rewarded Ad Gold", At({0.5f, 0.0f}, {240, 48}, {0, 24}), "0",
+                   28.0f, TextAnchor::MiddleCenter);
+    }
+    // The cards along the top; the panel's foot is left to the gifts.
     const ScrollView view =
-        MakeScrollView(world, panel, "Shop Scroll View", Fill(96.0f), LayoutAxis::Horizontal);
+        MakeScrollView(world, panel, "Shop Scroll View", Inset(16.0f, 16.0f, 64.0f, 200.0f),
+                       LayoutAxis::Horizontal);
     ui.shopScrollRect = view.scroll;
     ui.shopScrollContent = view.content;
 
     const std::vector<int> checked = ShopButtonIds(layout);
-    const auto buttonFor = [&](int id, const std::string& caption) -> Button& {
-        const Placement item{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {220.0f, 280.0f}, {}};
-        return LabelledButton(world, view.content->gameObject(), "Item " + std::to_string(id), item,
-                              caption, 22.0f);
-    };
     const auto isChecked = [&checked](int id) {
         return std::find(checked.begin(), checked.end(), id) != checked.end();
     };
+    GameObject& content = view.content->gameObject();
     if (layout.shopList) {
         for (const ShopItem& item : layout.shopList->items) {
-            Button& button =
-                buttonFor(item.itemId, item.itemName + "\n" + std::to_string(item.amount) + "\n\n" +
-                                           std::to_string(item.cost));
+            Button& button = ShopCard(world, content, item);
             auto* rect = button.GetComponent<RectTransform>();
             if (!ui.targetAmmoItem && item.itemName == "Ammo") {
                 ui.targetAmmoItem = rect;
             }
-            if (!ui.targetGoldItem && item.itemId >= 1 && item.itemId <= 5) {
+            if (!ui.targetGoldItem && IsGoldPack(item)) {
                 ui.targetGoldItem = rect;
             }
             if (isChecked(item.itemId)) {
@@ -269,7 +388,10 @@ void BuildShop(World& world, GameObject& panel, const UIManagerLayout& layout, U
     // Ids asked for that the catalogue lacks still get a button: the limits alone govern it.
     for (const int id : checked) {
         if (!layout.shopList || !layout.shopList->FindItem(id)) {
-            ui.shopButtons.push_back({id, &buttonFor(id, "Item " + std::to_string(id))});
+            ui.shopButtons.push_back(
+                {id, &LabelledButton(world, content, "Item " + std::to_string(id),
+                                     At({0.0f, 1.0f}, {210.0f, 290.0f}),
+                                     "Item " + std::to_string(id), 24.0f)});
         }
     }
 }
@@ -281,15 +403,17 @@ void BuildUpgrades(World& world, GameObject& panel, UIManager& ui) {
                                  &ui.rocketCapacityButton, &ui.rocketSpeedButton};
     const char* const names[] = {"Ammo Damage",   "RPM",         "Accuracy",        "Bullet Speed",
                                  "Rocket Damage", "Rocket Area", "Rocket Capacity", "Rocket Speed"};
-    const Vector2 size{260.0f, 150.0f};
+    // Four gun tracks over four rocket tracks, centred in the panel under its title.
+    const Vector2 size{210.0f, 130.0f};
     for (int i = 0; i < 8; ++i) {
-        const float x = -420.0f + 280.0f * static_cast<float>(i % 4);
-        const float y = i < 4 ? 90.0f : -90.0f;
+        const float x = -345.0f + 230.0f * static_cast<float>(i % 4);
+        const float y = i < 4 ? 90.0f : -140.0f;
         GameObject& caption = Node(world, panel, std::string(names[i]) + " Title",
-                                   At({0.5f, 0.5f}, {size.x, 32.0f}, {x, y + 92.0f}));
+                                   At({0.5f, 0.5f}, {size.x + 16.0f, 32.0f}, {x, y + 88.0f}));
         Text& title = caption.AddComponent<Text>();
         title.text = names[i];
         title.alignment = TextAnchor::MiddleCenter;
+        title.raycastTarget = false;
         Button& button = LabelledButton(world, panel, std::string(names[i]) + " Button",
                                         At({0.5f, 0.5f}, size, {x, y}), "");
         *labels[i] = &LabelOf(button);
@@ -297,13 +421,13 @@ void BuildUpgrades(World& world, GameObject& panel, UIManager& ui) {
 }
 
 void BuildMap(World& world, GameObject& panel, int levels, UIManager& ui) {
-    const ScrollView view =
-        MakeScrollView(world, panel, "Map Scroll View", Fill(48.0f), LayoutAxis::Vertical);
+    const ScrollView view = MakeScrollView(world, panel, "Map Scroll View",
+                                           Inset(16.0f, 16.0f, 64.0f, 16.0f), LayoutAxis::Vertical);
     ui.mapScrollRect = view.scroll;
     ui.mapScrollContent = view.content;
     ui.mapImage = &view.content->gameObject();
     for (int level = 1; level <= levels; ++level) {
-        const Placement item{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {120.0f, 120.0f}, {}};
+        const Placement item{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {236.0f, 96.0f}, {}};
         Button& button =
             LabelledButton(world, view.content->gameObject(), "Level " + std::to_string(level),
                            item, std::to_string(level), 40.0f);
@@ -345,7 +469,7 @@ UIManager& BuildUIManager(World& world, const UIManagerLayout& layout) {
 
     BuildHud(world, game, ui);
     BuildOverlay(world, game, ui);
-    BuildMainMenu(world, menu, ui);
+    BuildMainMenu(world, menu, layout, ui);
     BuildShop(world, shop, layout, ui);
     BuildUpgrades(world, upgrades, ui);
     BuildMap(world, map, layout.mapLevelCount, ui);

@@ -18,6 +18,12 @@ struct UIManagerLayout {
     GameObject* shopPanel = nullptr;       // the shop's scroll view and rewarded-ad price
     GameObject* upgradesPanel = nullptr;   // the eight upgrade buttons
     GameObject* mapPanel = nullptr;        // the level map's scroll view
+    // The menu entries whose corners carry the shop and upgrades badges, and the rewarded-ad
+    // button that shows the gold an ad pays; left empty, the badges and the amount sit on
+    // the main menu and the shop panel themselves.
+    GameObject* shopEntry = nullptr;
+    GameObject* upgradesEntry = nullptr;
+    GameObject* rewardedAdEntry = nullptr;
     const LevelStoryDataList* levelStoryList = nullptr;
     const ShopList* shopList = nullptr;
     int mapLevelCount = 20;

@@ -291,6 +291,8 @@ TEST_F(GameE2E, ADailyGiftClaimedBeforeMidnightIsOfferedAgainAfterIt) {
     game->Click(game->ui().continueButton);
     game->scene.panels->QuitFromGameToMainMenu();
     game->Frames(60);
+    // The gifts are in the shop.
+    game->Click(game->scene.menu.shop);
     Button* ammoGift = game->scene.menu.dailyGiftButtons[0];
     ASSERT_TRUE(Clickable(ammoGift));
     const int before = game->data().ammoCount;
@@ -305,6 +307,7 @@ TEST_F(GameE2E, ADailyGiftClaimedBeforeMidnightIsOfferedAgainAfterIt) {
     ASSERT_TRUE(game->InPlay());
     game->scene.panels->QuitFromGameToMainMenu();
     game->Frames(60);
+    game->Click(game->scene.menu.shop);
     ASSERT_TRUE(Clickable(ammoGift));
     game->Click(ammoGift);
     EXPECT_GT(game->data().ammoCount, afterFirst);

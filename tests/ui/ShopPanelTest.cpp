@@ -160,16 +160,16 @@ TEST(ShopPanel, ShortOfAmmoTheShopScrollsToTheAmmoItem) {
     s.data().ammoCount = 10;
     s.hub().CheckContinueButton.Raise();
     s.hub().OnShopScreenActivate.Raise();
-    // Items of 220 with 16 around and between: the second one's centre is at 362 of 1432.
-    EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 362.0f / 1432.0f, 1e-4f);
+    // Items of 210 with 16 around and between: the second one's centre is at 347 of 1372.
+    EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 347.0f / 1372.0f, 1e-4f);
 }
 
 TEST(ShopPanel, MapScrollsToItsTarget) {
     HudScene s;
     s.ui->FocusOnMapItem();
-    // Twenty levels of 120 with 16 around and between; the first level's centre lies 44
+    // Twenty levels of 96 with 16 around and between; the first level's centre lies 32
     // below the top, reckoned as the map's formula does.
-    EXPECT_NEAR(s.ui->mapScrollRect->verticalNormalizedPosition(), 1.0f - 44.0f / 2736.0f, 1e-4f);
+    EXPECT_NEAR(s.ui->mapScrollRect->verticalNormalizedPosition(), 1.0f - 32.0f / 2256.0f, 1e-4f);
 }
 
 }  // namespace

@@ -63,16 +63,62 @@ GameObject& Node(World& world, GameObject& parent, std::string name, Vector2 anc
     return object;
 }
 
-GameObject& Panel(World& world, GameObject& parent, std::string name) {
+// Covers the parent but for a margin on each side.
+GameObject& Inset(World& world, GameObject& parent, std::string name, float left, float right,
+                  float top, float bottom) {
     GameObject& object = world.CreateObject(std::move(name), &parent);
     auto& rect = object.AddComponent<RectTransform>();
     rect.anchorMin = {0.0f, 0.0f};
     rect.anchorMax = {1.0f, 1.0f};
-    rect.sizeDelta = {-80.0f, -160.0f};
+    rect.sizeDelta = {-(left + right), -(top + bottom)};
+    rect.anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
+    return object;
+}
+
+// The main menu's frame, in screen units of the reference screen: the counters along the
+// top, the entries down the left, and the panels opaque over everything else, so the bare
+// menu's own content (the PLAY button, the map) never shows through an open panel.
+constexpr float kBarHeight = 60.0f;
+constexpr float kMargin = 16.0f;
+constexpr float kEntryWidth = 240.0f;
+constexpr float kEntryHeight = 60.0f;
+constexpr float kEntryPitch = 72.0f;
+constexpr float kPanelLeft = kMargin + 8.0f + kEntryWidth + kMargin;
+constexpr float kPanelTop = kBarHeight + kMargin;
+
+Text& Label(World& world, GameObject& parent, std::string name, Vector2 anchor, Vector2 size,
+            Vector2 position, std::string text, float fontSize = 26.0f);
+
+GameObject& Panel(World& world, GameObject& parent, std::string name, std::string title) {
+    GameObject& object =
+        Inset(world, parent, std::move(name), kPanelLeft, kMargin, kPanelTop, kMargin);
     object.AddComponent<Image>().sprite = "panel";
     object.AddComponent<CanvasGroup>();
+    Label(world, object, "Title", {0.5f, 1.0f}, {600, 48}, {0, -32}, std::move(title), 32.0f);
     // Panels open only when the menu asks for them.
     object.SetActive(false);
+    return object;
+}
+
+// A rectangle placed as `like` is in its own parent; the whole parent when there is none.
+GameObject& CopyRect(World& world, GameObject& parent, std::string name, const GameObject* like) {
+    GameObject& object = Inset(world, parent, std::move(name), 0.0f, 0.0f, 0.0f, 0.0f);
+    if (const RectTransform* from = like ? like->GetComponent<RectTransform>() : nullptr) {
+        auto* rect = object.GetComponent<RectTransform>();
+        rect->anchorMin = from->anchorMin;
+        rect->anchorMax = from->anchorMax;
+        rect->pivot = from->pivot;
+        rect->sizeDelta = from->sizeDelta;
+        rect->anchoredPosition = from->anchoredPosition;
+    }
+    return object;
+}
+
+// Full screen, dimming what lies beneath and taking every press that misses its box.
+GameObject& Modal(World& world, GameObject& parent, std::string name, Vector2 boxSize) {
+    GameObject& object = Inset(world, parent, std::move(name), 0.0f, 0.0f, 0.0f, 0.0f);
+    object.AddComponent<Image>().sprite = "overlay";
+    Node(world, object, "Box", {0.5f, 0.5f}, boxSize).AddComponent<Image>().sprite = "panel";
     return object;
 }
 
@@ -84,7 +130,7 @@ GameObject& CanvasRoot(World& world, std::string name, int order) {
 }
 
 Text& Label(World& world, GameObject& parent, std::string name, Vector2 anchor, Vector2 size,
-            Vector2 position, std::string text, float fontSize = 26.0f) {
+            Vector2 position, std::string text, float fontSize) {
     auto& label = Node(world, parent, std::move(name), anchor, size, position).AddComponent<Text>();
     label.text = std::move(text);
     label.fontSize = fontSize;
@@ -170,16 +216,43 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     // Canvases and panels the interface and the menus share.
     GameObject& gameCanvas = CanvasRoot(world, "Game Canvas", 0);
     GameObject& menuCanvas = CanvasRoot(world, "Main Menu Canvas", 1);
-    GameObject& mapPanel =
-        Node(world, menuCanvas, "Map Panel", {1.0f, 0.5f}, {300, 600}, {-180, 0});
+    // Drawn in this order: the bare menu, the panels over it, the entries beside them; the
+    // counters, the intro slides and the info notice follow on top.
+    GameObject& homeScreen = Inset(world, menuCanvas, "Home Screen", 0.0f, 0.0f, 0.0f, 0.0f);
+    GameObject& mapPanel = Inset(world, homeScreen, "Map Panel", 0.0f, kMargin, kPanelTop, kMargin);
+    {
+        auto* rect = mapPanel.GetComponent<RectTransform>();
+        rect->anchorMin = {1.0f, 0.0f};
+        rect->pivot = {1.0f, 0.5f};
+        rect->sizeDelta.x = 268.0f;
+        rect->anchoredPosition.x = -kMargin;
+    }
     mapPanel.AddComponent<Image>().sprite = "panel";
-    GameObject& shopPanel = Panel(world, menuCanvas, "Shop Panel");
-    GameObject& upgradesPanel = Panel(world, menuCanvas, "Upgrades Panel");
-    GameObject& settingsPanel = Panel(world, menuCanvas, "Settings Panel");
-    GameObject& creditsPanel = Panel(world, menuCanvas, "Credits Panel");
-    GameObject& testPanel = Panel(world, menuCanvas, "Test Panel");
-    GameObject& introPanel = Panel(world, menuCanvas, "Intro Panel");
+    Label(world, mapPanel, "Title", {0.5f, 1.0f}, {240, 48}, {0, -32}, "Levels", 30.0f);
+    GameObject& shopPanel = Panel(world, menuCanvas, "Shop Panel", "Shop");
+    GameObject& upgradesPanel = Panel(world, menuCanvas, "Upgrades Panel", "Upgrades");
+    GameObject& settingsPanel = Panel(world, menuCanvas, "Settings Panel", "Settings");
+    GameObject& creditsPanel = Panel(world, menuCanvas, "Credits Panel", "Credits");
+    GameObject& testPanel = Panel(world, menuCanvas, "Test Panel", "Test");
     GameObject& dialogCanvas = CanvasRoot(world, "Dialog Canvas", 5);
+
+    // The entries down the left, always in reach; the panel behind each opens on a click.
+    MenuControls& menu = scene.menu;
+    const auto entry = [&](const char* name, const char* caption, int row) {
+        return &MakeButton(world, menuCanvas, name, {0.0f, 1.0f}, {kEntryWidth, kEntryHeight},
+                           {kMargin + 8.0f + kEntryWidth * 0.5f,
+                            -(kPanelTop + kEntryHeight * 0.5f + kEntryPitch * row)},
+                           caption);
+    };
+    menu.shop = entry("Shop Menu Button", "Shop", 0);
+    menu.upgrades = entry("Upgrades Menu Button", "Upgrades", 1);
+    menu.settings = entry("Settings Menu Button", "Settings", 2);
+    menu.credits = entry("Credits Menu Button", "Credits", 3);
+    menu.test = entry("Test Menu Button", "Test", 4);
+    menu.home = entry("Home Button", "Home", 5);
+    // Under the entries, so a player sent to the shop in the middle of a level finds the
+    // way back with the shop still open.
+    menu.returnToGame = entry("Return To Game Button", "Back to Game", 6);
 
     // The shop object: ads, purchases and gifts.
     GameObject& shopManager = world.CreateObject(GameManager::AdManagerObjectName);
@@ -205,23 +278,51 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
         GameObject& popup = world.CreateTemplate("Message Popup");
         popup.AddComponent<RectTransform>();
         popup.AddComponent<Canvas>().sortingOrder = 6;
+        popup.AddComponent<Image>().sprite = "overlay";
+        Node(world, popup, "Box", {0.5f, 0.5f}, {680, 340}).AddComponent<Image>().sprite = "panel";
         MessagePopup& message = popup.AddComponent<MessagePopup>();
         message.messageText =
-            &Label(world, popup, "Message", {0.5f, 0.6f}, {600, 200}, {}, "", 30.0f);
+            &Label(world, popup, "Message", {0.5f, 0.5f}, {620, 200}, {0, 50}, "", 30.0f);
         message.okButton =
-            &MakeButton(world, popup, "OK Button", {0.5f, 0.3f}, {200, 64}, {}, "OK");
+            &MakeButton(world, popup, "OK Button", {0.5f, 0.5f}, {200, 64}, {0, -110}, "OK");
         scene.economy->popupPrefab = &popup;
     }
-    MenuControls& menu = scene.menu;
-    for (int i = 0; i < 3; ++i) {
-        static constexpr const char* kGiftNames[] = {"Daily Ammo", "Daily Rockets", "Daily Gold"};
-        menu.dailyGiftButtons.push_back(
-            &MakeButton(world, menuCanvas, kGiftNames[i], {0.0f, 0.0f}, {180, 64},
-                        {120.0f + 200.0f * static_cast<float>(i), 48}, kGiftNames[i]));
+    // The gift panel of the shop, along its foot: the three daily gifts and gold for an ad.
+    GameObject& giftPanel = Node(world, shopPanel, "Gift Panel", {0.5f, 0.0f}, {0, 176});
+    {
+        auto* rect = giftPanel.GetComponent<RectTransform>();
+        rect->anchorMin = {0.0f, 0.0f};
+        rect->anchorMax = {1.0f, 0.0f};
+        rect->pivot = {0.5f, 0.0f};
+        rect->sizeDelta = {-2.0f * kMargin, 176.0f};
+        rect->anchoredPosition = {0.0f, kMargin};
+        Image& card = giftPanel.AddComponent<Image>();
+        card.sprite = "panel";
+        card.color = {1.6f, 1.6f, 1.6f, 1.0f};
+        Label(world, giftPanel, "Title", {0.0f, 1.0f}, {400, 36}, {216, -24}, "Daily Gifts", 26.0f)
+            .alignment = TextAnchor::MiddleLeft;
     }
+    const auto giftButton = [&](const char* name, const char* caption, const char* sprite,
+                                int column) {
+        Button& b =
+            MakeButton(world, giftPanel, name, {0.0f, 0.0f}, {200, 112},
+                       {16.0f + 100.0f + 216.0f * static_cast<float>(column), 72.0f}, caption);
+        Text* label = b.gameObject().FindChild("Label")->GetComponent<Text>();
+        label->GetComponent<RectTransform>()->anchoredPosition = {0.0f, 28.0f};
+        label->GetComponent<RectTransform>()->sizeDelta = {190.0f, 40.0f};
+        if (sprite) {
+            Image& icon = Node(world, b.gameObject(), "Icon", {0.5f, 0.0f}, {44, 44}, {0, 32})
+                              .AddComponent<Image>();
+            icon.sprite = sprite;
+            icon.raycastTarget = false;
+        }
+        return &b;
+    };
+    menu.dailyGiftButtons.push_back(giftButton("Daily Ammo", "Daily Ammo", "bullets", 0));
+    menu.dailyGiftButtons.push_back(giftButton("Daily Rockets", "Daily Rockets", "rocket", 1));
+    menu.dailyGiftButtons.push_back(giftButton("Daily Gold", "Daily Gold", "coin", 2));
     // Gold for a rewarded ad: pressable once an ad has loaded, until it has been watched.
-    menu.rewardedAd = &MakeButton(world, menuCanvas, "Rewarded Ad Gold", {0.0f, 0.0f}, {180, 64},
-                                  {720, 48}, "Watch Ad");
+    menu.rewardedAd = giftButton("Rewarded Ad Gold", "Watch Ad", nullptr, 3);
     scene.dailyGifts = &shopManager.AddComponent<DailyGiftManager>();
     for (int i = 0; i < 3; ++i) {
         scene.dailyGifts->dailyButtons[static_cast<size_t>(i)] =
@@ -241,6 +342,9 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     layout.shopPanel = &shopPanel;
     layout.upgradesPanel = &upgradesPanel;
     layout.mapPanel = &mapPanel;
+    layout.shopEntry = &menu.shop->gameObject();
+    layout.upgradesEntry = &menu.upgrades->gameObject();
+    layout.rewardedAdEntry = &menu.rewardedAd->gameObject();
     layout.levelStoryList = &catalogues.levelStoryList;
     layout.shopList = &catalogues.shopList;
     layout.mapLevelCount = static_cast<int>(catalogues.levelDataList.levels.size());
@@ -252,7 +356,7 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             GameObject* button = content->FindChild("Item " + std::to_string(item.itemId));
             if (button && item.itemId >= 1 && item.itemId <= 5) {
                 scene.economy->priceTexts.push_back(
-                    &Label(world, *button, "Price", {0.5f, 0.1f}, {200, 40}, {}, "", 22.0f));
+                    &Label(world, *button, "Price", {0.5f, 0.0f}, {190, 44}, {0, 44}, "", 28.0f));
             }
         }
     }
@@ -267,16 +371,15 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
 
     // The yes/no dialog.
     {
-        GameObject& object =
-            Node(world, dialogCanvas, "Confirmation Dialog", {0.5f, 0.5f}, {700, 320});
-        object.AddComponent<Image>().sprite = "panel";
+        GameObject& object = Modal(world, dialogCanvas, "Confirmation Dialog", {700, 320});
         object.SetActive(false);
         auto& dialog = object.AddComponent<ConfirmationDialog>();
-        dialog.messageText = &Label(world, object, "Message", {0.5f, 0.7f}, {640, 140}, {}, "");
+        dialog.messageText =
+            &Label(world, object, "Message", {0.5f, 0.5f}, {640, 150}, {0, 60}, "");
         dialog.yesButton =
-            &MakeButton(world, object, "Yes Button", {0.3f, 0.2f}, {200, 64}, {}, "Yes");
+            &MakeButton(world, object, "Yes Button", {0.5f, 0.5f}, {200, 64}, {-140, -96}, "Yes");
         dialog.noButton =
-            &MakeButton(world, object, "No Button", {0.7f, 0.2f}, {200, 64}, {}, "No");
+            &MakeButton(world, object, "No Button", {0.5f, 0.5f}, {200, 64}, {140, -96}, "No");
         object.SetActive(true);
         scene.confirm = &dialog;
         const Ref<ConfirmationDialog> self(&dialog);
@@ -286,6 +389,12 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             }
         };
     }
+
+    // The slide viewer covers the whole menu and takes every press while it is up.
+    GameObject& introPanel = Inset(world, menuCanvas, "Intro Panel", 0.0f, 0.0f, 0.0f, 0.0f);
+    introPanel.AddComponent<Image>().sprite = "panel";
+    introPanel.AddComponent<CanvasGroup>();
+    introPanel.SetActive(false);
 
     // The main menu.
     GameObject& menuObject = world.CreateObject("Panel Manager");
@@ -303,49 +412,71 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     panels.player = scene.player;
     panels.introStoryList = catalogues.introStoryList;
     panels.endingStoryList = catalogues.endingStoryList;
-    panels.storyImage =
-        &Node(world, introPanel, "Slide Image", {0.5f, 0.6f}, {640, 360}).AddComponent<Image>();
-    panels.storyText = &Label(world, introPanel, "Slide Text", {0.5f, 0.2f}, {900, 120}, {}, "");
+    panels.storyImage = &Node(world, introPanel, "Slide Image", {0.5f, 1.0f}, {560, 420}, {0, -250})
+                             .AddComponent<Image>();
+    panels.storyText =
+        &Label(world, introPanel, "Slide Text", {0.5f, 1.0f}, {1000, 110}, {0, -540}, "", 28.0f);
     menu.nextSlide =
-        &MakeButton(world, introPanel, "Next Button", {0.9f, 0.1f}, {160, 64}, {}, "Next");
+        &MakeButton(world, introPanel, "Next Button", {1.0f, 0.0f}, {200, 64}, {-136, 64}, "Next");
     panels.nextButton = menu.nextSlide;
     panels.pauseScreen = &gameCanvas;
-    panels.pausePanelUIParent = &gameCanvas;
-    panels.mainMenuUIParent = &menuCanvas;
     {
-        GameObject& info = Node(world, menuCanvas, "Info Panel", {0.5f, 0.5f}, {600, 300});
+        // The gold notice fills a place of its own on each canvas, on top of the rest: in
+        // play, where the overlay shows its story picture, so the end screen's statistics
+        // and buttons stay in view; in the menu, the middle of the panels' area.
+        GameObject& gameNotice = CopyRect(world, gameCanvas, "Notice Column", ui.storyPanel.get());
+        GameObject& gameArea = CopyRect(world, gameNotice, "Notice Area",
+                                        ui.storyImage ? &ui.storyImage->gameObject() : nullptr);
+        // A little over the picture, whose corners would show past the notice's.
+        {
+            auto* rect = gameArea.GetComponent<RectTransform>();
+            rect->sizeDelta += Vector2{8.0f, 8.0f};
+            // Grown about its centre, whatever its pivot.
+            rect->anchoredPosition += (rect->pivot - Vector2{0.5f, 0.5f}) * 8.0f;
+        }
+        GameObject& menuNotice =
+            Inset(world, menuCanvas, "Notice Column", kPanelLeft, kMargin, kPanelTop, kMargin);
+        GameObject& menuArea = Node(world, menuNotice, "Notice Area", {0.5f, 0.5f}, {560, 320});
+        panels.pausePanelUIParent = &gameArea;
+        panels.mainMenuUIParent = &menuArea;
+
+        GameObject& info = Inset(world, menuArea, "Info Panel", 0.0f, 0.0f, 0.0f, 0.0f);
         info.AddComponent<Image>().sprite = "panel";
-        panels.infoText = &Label(world, info, "Info Text", {0.5f, 0.6f}, {560, 200}, {}, "", 30.0f);
+        panels.infoText = &Label(world, info, "Info Text", {0.5f, 0.5f}, {0, 0}, {}, "", 30.0f);
+        {
+            auto* rect = panels.infoText->GetComponent<RectTransform>();
+            rect->anchorMin = {0.0f, 0.0f};
+            rect->anchorMax = {1.0f, 1.0f};
+            rect->sizeDelta = {-32.0f, -112.0f};
+            rect->anchoredPosition = {0.0f, 40.0f};
+        }
         menu.infoClose =
-            &MakeButton(world, info, "Close Button", {0.5f, 0.15f}, {160, 56}, {}, "OK");
+            &MakeButton(world, info, "Close Button", {0.5f, 0.0f}, {160, 56}, {0, 52}, "OK");
         info.SetActive(false);
         panels.infoPanel = &info;
     }
-    menu.returnToGame = &MakeButton(world, menuCanvas, "Return To Game Button", {0.5f, 0.0f},
-                                    {260, 64}, {0, 140}, "Back to Game");
     panels.returnToGameButton = &menu.returnToGame->gameObject();
     menuObject.SetActive(true);
 
     // Menu entries.
     const Ref<PanelManager> pm(&panels);
-    const auto open = [&](const char* name, const char* caption, Vector2 at, const char* panel) {
-        Button& b = MakeButton(world, menuCanvas, name, {0.0f, 1.0f}, {240, 64}, at, caption);
+    const auto open = [&](Button* b, const char* panel) {
         const std::string target = panel;
-        b.onClick.AddListener(panels, [pm, target] {
+        b->onClick.AddListener(panels, [pm, target] {
             if (PanelManager* p = pm.get()) {
                 p->OpenMenuPanel(target);
             }
         });
-        return &b;
     };
-    menu.shop = open("Shop Menu Button", "Shop", {150, -100}, "Shop");
-    menu.upgrades = open("Upgrades Menu Button", "Upgrades", {150, -180}, "Upgrades");
-    menu.settings = open("Settings Menu Button", "Settings", {150, -260}, "Settings");
-    menu.credits = open("Credits Menu Button", "Credits", {150, -340}, "Credits");
-    menu.test = open("Test Menu Button", "Test", {150, -420}, "Test");
-    menu.home = open("Home Button", "Home", {150, -500}, "Home");
+    open(menu.shop, "Shop");
+    open(menu.upgrades, "Upgrades");
+    open(menu.settings, "Settings");
+    open(menu.credits, "Credits");
+    open(menu.test, "Test");
+    open(menu.home, "Home");
+    Label(world, homeScreen, "Title", {0.5f, 0.5f}, {640, 100}, {0, 130}, "DINOGUARD", 64.0f);
     menu.play =
-        &MakeButton(world, menuCanvas, "Play Button", {0.5f, 0.5f}, {300, 90}, {0, 0}, "PLAY");
+        &MakeButton(world, homeScreen, "Play Button", {0.5f, 0.5f}, {300, 90}, {0, 0}, "PLAY");
     const Ref<GameManager> gm(scene.gameManager);
     const Catalogues* cat = &catalogues;
     const auto hasLevel = [cat](int id) { return cat->levelDataList.FindLevel(id) != nullptr; };
@@ -369,8 +500,8 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             startAndPlay(hasLevel(next) ? next : 1);
         }
     });
-    menu.showIntro =
-        &MakeButton(world, settingsPanel, "Intro Button", {0.5f, 0.15f}, {240, 64}, {}, "Intro");
+    menu.showIntro = &MakeButton(world, settingsPanel, "Intro Button", {0.5f, 0.0f}, {240, 64},
+                                 {0, 72}, "Intro");
     OnClick(menu.showIntro, panels, [pm] {
         if (PanelManager* p = pm.get()) {
             p->ShowIntro();
@@ -535,10 +666,14 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     {
         scene.credits = &creditsPanel.AddComponent<Credits>();
         scene.credits->browser = scene.browser;
-        menu.steamLink =
-            &MakeButton(world, creditsPanel, "Steam Button", {0.3f, 0.2f}, {240, 64}, {}, "Steam");
-        menu.gameLink = &MakeButton(world, creditsPanel, "Website Button", {0.7f, 0.2f}, {240, 64},
-                                    {}, "Website");
+        Label(world, creditsPanel, "Credits Text", {0.5f, 0.5f}, {760, 240}, {0, 60},
+              "Dinoguard\n\nHold the gate of Whiskerwood and keep its cats safe.\n\n"
+              "Models, pictures, music and sounds are made by the game itself.",
+              26.0f);
+        menu.steamLink = &MakeButton(world, creditsPanel, "Steam Button", {0.5f, 0.0f}, {240, 64},
+                                     {-140, 90}, "Steam");
+        menu.gameLink = &MakeButton(world, creditsPanel, "Website Button", {0.5f, 0.0f}, {240, 64},
+                                    {140, 90}, "Website");
         const Ref<Credits> credits(scene.credits);
         OnClick(menu.steamLink, *scene.credits, [credits, url = options.steamUrl] {
             if (Credits* c = credits.get()) {
@@ -554,15 +689,24 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
 
     // Audio and settings.
     {
-        menu.musicVolume = &MakeSlider(world, settingsPanel, "Music Volume", {0, 200}, 1.0f);
-        menu.sfxVolume = &MakeSlider(world, settingsPanel, "Sfx Volume", {0, 140}, 1.0f);
-        menu.gunVolume = &MakeSlider(world, settingsPanel, "Gun Volume", {0, 80}, 1.0f);
-        menu.swipeSensitivity =
-            &MakeSlider(world, settingsPanel, "Swipe Sensitivity", {0, 20}, 1.0f);
-        menu.gyroSensitivity =
-            &MakeSlider(world, settingsPanel, "Gyro Sensitivity", {0, -40}, 2.0f);
+        // Each control right of its caption, one row apiece.
+        const auto caption = [&](const char* name, const char* text, float y) {
+            Label(world, settingsPanel, std::string(name) + " Caption", {0.5f, 0.5f}, {300, 44},
+                  {-250, y}, text, 26.0f)
+                .alignment = TextAnchor::MiddleRight;
+        };
+        const auto setting = [&](const char* name, const char* text, float y, float maxValue) {
+            caption(name, text, y);
+            return &MakeSlider(world, settingsPanel, name, {130, y}, maxValue);
+        };
+        menu.musicVolume = setting("Music Volume", "Music volume", 190, 1.0f);
+        menu.sfxVolume = setting("Sfx Volume", "Effects volume", 124, 1.0f);
+        menu.gunVolume = setting("Gun Volume", "Gun volume", 58, 1.0f);
+        menu.swipeSensitivity = setting("Swipe Sensitivity", "Swipe sensitivity", -8, 1.0f);
+        menu.gyroSensitivity = setting("Gyro Sensitivity", "Gyroscope sensitivity", -74, 2.0f);
+        caption("Gyro Toggle", "Gyroscope aiming", -140);
         menu.gyroToggle =
-            &Node(world, settingsPanel, "Gyro Toggle", {0.5f, 0.5f}, {200, 48}, {0, -100})
+            &Node(world, settingsPanel, "Gyro Toggle", {0.5f, 0.5f}, {48, 48}, {-56, -140})
                  .AddComponent<Toggle>();
         GameObject& object = world.CreateObject("Audio Manager");
         object.SetActive(false);

@@ -70,6 +70,11 @@ ServiceOverlay::Layout ServiceOverlay::LayoutFor(const Viewport& v) {
     return layout;
 }
 
+std::string ServiceOverlay::CheckoutTitle(const std::string& productId) const {
+    const auto it = productTitles.find(productId);
+    return "Buy " + (it != productTitles.end() ? it->second : productId);
+}
+
 bool ServiceOverlay::Blocks() const {
     return (ads && ads->Showing()) || (store && store->checkout());
 }
@@ -113,7 +118,7 @@ void ServiceOverlay::Draw(const Viewport& viewport, const Pointer& pointer) cons
         dl.AddRect(Min(box), Max(box), IM_COL32(240, 200, 80, 255), 16.0f * s, 0, 3.0f * s);
         const Rect inner(box.xMin() + 30.0f * s, box.yMin() + 30.0f * s, box.width - 60.0f * s,
                          box.height);
-        Paragraph(dl, inner, 34.0f * s, IM_COL32(255, 220, 90, 255), "Buy " + c.productId);
+        Paragraph(dl, inner, 34.0f * s, IM_COL32(255, 220, 90, 255), CheckoutTitle(c.productId));
         Paragraph(dl, {inner.xMin(), inner.yMin() + 56.0f * s, inner.width, inner.height},
                   26.0f * s, IM_COL32(255, 255, 255, 255), "Price: " + c.price);
         Paragraph(dl, {inner.xMin(), inner.yMin() + 100.0f * s, inner.width, inner.height},

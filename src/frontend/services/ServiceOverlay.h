@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "frontend/InputMapper.h"
@@ -18,6 +19,12 @@ struct ServiceOverlay {
     HouseAdNetwork* ads = nullptr;
     SandboxStore* store = nullptr;
     const NotificationToasts* toasts = nullptr;
+    // What the player calls each store product ("1000 Gold"); the checkout names a product
+    // missing here by its id.
+    std::map<std::string, std::string> productTitles = {};
+
+    // The checkout's heading for a product.
+    std::string CheckoutTitle(const std::string& productId) const;
 
     // Where the buttons are, in window pixels from the top-left corner.
     struct Layout {
