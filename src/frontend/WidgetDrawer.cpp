@@ -295,11 +295,16 @@ void WidgetDrawer::DrawImage(GameObject& object, const Rect& r, const Context& c
                        ToImColor(Times(color, Color{0.7f, 0.85f, 1.0f, 0.8f}), a), round, 0,
                        std::max(1.0f, 2.0f * s));
     } else if (sprite == "overlay") {
+        // Dark enough that the HUD beneath does not show through the screens laid over it.
         draw_->AddRectFilledMultiColor(
-            Min(area), Max(area), ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 0.94f}), a),
-            ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 0.94f}), a),
-            ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 0.97f}), a),
-            ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 0.97f}), a));
+            Min(area), Max(area), ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 0.97f}), a),
+            ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 0.97f}), a),
+            ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 0.985f}), a),
+            ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 0.985f}), a));
+    } else if (sprite == "dim") {
+        // Behind a dialog: what it asks about stays in sight.
+        draw_->AddRectFilled(Min(area), Max(area),
+                             ToImColor(Times(color, Color{0.0f, 0.0f, 0.0f, 0.6f}), a));
     } else if (sprite == "badge") {
         const ImVec2 c{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
         const float radius = std::min(area.width, area.height) * 0.5f;

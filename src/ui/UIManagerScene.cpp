@@ -427,7 +427,7 @@ void BuildMap(World& world, GameObject& panel, int levels, UIManager& ui) {
     ui.mapScrollContent = view.content;
     ui.mapImage = &view.content->gameObject();
     for (int level = 1; level <= levels; ++level) {
-        const Placement item{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {236.0f, 96.0f}, {}};
+        const Placement item{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {204.0f, 96.0f}, {}};
         Button& button =
             LabelledButton(world, view.content->gameObject(), "Level " + std::to_string(level),
                            item, std::to_string(level), 40.0f);

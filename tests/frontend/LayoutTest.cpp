@@ -206,6 +206,22 @@ class GameWindow {
         drawer.Draw(world, viewport, Pointer{});
         ImGui::Render();
     }
+    // Whether a widget in a scroll view fits it across the way it scrolls.
+    bool FitsItsScrollView(const GameObject& widget) const {
+        const Rect r = WidgetDrawer::WindowRect(widget, viewport);
+        for (const GameObject* p = widget.parent(); p; p = p->parent()) {
+            if (const auto* scroll = p->GetComponent<ScrollRect>(); scroll && scroll->viewport) {
+                const Rect view =
+                    WidgetDrawer::WindowRect(scroll->viewport->gameObject(), viewport);
+                if ((scroll->vertical && (r.x < view.x - 0.5f || r.xMax() > view.xMax() + 0.5f)) ||
+                    (scroll->horizontal &&
+                     (r.y < view.y - 0.5f || r.yMax() > view.yMax() + 0.5f))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
     // Where a widget shows, cut to the scroll views it lies in.
     Rect ShownRect(const GameObject& widget) const {
         Rect r = WidgetDrawer::WindowRect(widget, viewport);
@@ -334,6 +350,14 @@ std::vector<Screen> Screens() {
          },
          WithEntries({"Shop Panel", "Return To Game Button"}),
          {"Shop Panel", "Counters"}},
+        {"asked before the store page opens",
+         true,
+         [](GameWindow& g) {
+             g.Press(g.scene.menu.credits);
+             g.Press(g.scene.menu.steamLink);
+         },
+         {"Confirmation Dialog"},
+         {}},
         {"first launch",
          false,
          [](GameWindow&) {},
@@ -367,6 +391,7 @@ TEST(Layout, EveryScreensButtonsShowWholeApartAndWithinReach) {
                     continue;  // scrolled out of its view
                 }
                 EXPECT_TRUE(Inside(r, w, h)) << name;
+                EXPECT_TRUE(g.FitsItsScrollView(b->gameObject())) << name;
                 const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
                 EXPECT_EQ(g.drawer.SelectableAt(centre), b) << name << " lies under something";
             }

@@ -117,7 +117,7 @@ GameObject& CopyRect(World& world, GameObject& parent, std::string name, const G
 // Full screen, dimming what lies beneath and taking every press that misses its box.
 GameObject& Modal(World& world, GameObject& parent, std::string name, Vector2 boxSize) {
     GameObject& object = Inset(world, parent, std::move(name), 0.0f, 0.0f, 0.0f, 0.0f);
-    object.AddComponent<Image>().sprite = "overlay";
+    object.AddComponent<Image>().sprite = "dim";
     Node(world, object, "Box", {0.5f, 0.5f}, boxSize).AddComponent<Image>().sprite = "panel";
     return object;
 }
@@ -278,7 +278,7 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
         GameObject& popup = world.CreateTemplate("Message Popup");
         popup.AddComponent<RectTransform>();
         popup.AddComponent<Canvas>().sortingOrder = 6;
-        popup.AddComponent<Image>().sprite = "overlay";
+        popup.AddComponent<Image>().sprite = "dim";
         Node(world, popup, "Box", {0.5f, 0.5f}, {680, 340}).AddComponent<Image>().sprite = "panel";
         MessagePopup& message = popup.AddComponent<MessagePopup>();
         message.messageText =
