@@ -295,12 +295,12 @@ void WidgetDrawer::DrawImage(GameObject& object, const Rect& r, const Context& c
                        ToImColor(Times(color, Color{0.7f, 0.85f, 1.0f, 0.8f}), a), round, 0,
                        std::max(1.0f, 2.0f * s));
     } else if (sprite == "overlay") {
-        // Dark enough that the HUD beneath does not show through the screens laid over it.
-        draw_->AddRectFilledMultiColor(
-            Min(area), Max(area), ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 0.97f}), a),
-            ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 0.97f}), a),
-            ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 0.985f}), a),
-            ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 0.985f}), a));
+        // Opaque, so the HUD beneath never shows through the screens laid over it.
+        draw_->AddRectFilledMultiColor(Min(area), Max(area),
+                                       ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 1.0f}), a),
+                                       ToImColor(Times(color, Color{0.02f, 0.04f, 0.08f, 1.0f}), a),
+                                       ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 1.0f}), a),
+                                       ToImColor(Times(color, Color{0.0f, 0.0f, 0.02f, 1.0f}), a));
     } else if (sprite == "dim") {
         // Behind a dialog: what it asks about stays in sight.
         draw_->AddRectFilled(Min(area), Max(area),
