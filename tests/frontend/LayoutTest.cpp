@@ -9,6 +9,7 @@
 #include "content/CatalogueLoader.h"
 #include "content/scene/GameScene.h"
 #include "core/GameManager.h"
+#include "economy/GameEconomy.h"
 #include "frontend/Viewport.h"
 #include "frontend/WidgetDrawer.h"
 #include "persistence/PreferenceKeys.h"
@@ -350,6 +351,22 @@ std::vector<Screen> Screens() {
          },
          WithEntries({"Shop Panel", "Return To Game Button"}),
          {"Shop Panel", "Counters"}},
+        {"a failed purchase",
+         true,
+         [](GameWindow& g) {
+             g.Press(g.scene.menu.shop);
+             g.scene.economy->ShowMessage("Purchase failed: UserCancelled");
+         },
+         {"Message Popup(Clone)"},
+         {}},
+        {"the daily gold's notice",
+         true,
+         [](GameWindow& g) {
+             g.Press(g.scene.menu.shop);
+             g.Press(g.scene.menu.dailyGiftButtons[2]);
+         },
+         {"Info Panel", "Gift Panel"},
+         {"Info Panel", "Gift Panel"}},
         {"asked before the store page opens",
          true,
          [](GameWindow& g) {

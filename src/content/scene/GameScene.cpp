@@ -423,7 +423,8 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     {
         // The gold notice fills a place of its own on each canvas, on top of the rest: in
         // play, where the overlay shows its story picture, so the end screen's statistics
-        // and buttons stay in view; in the menu, the middle of the panels' area.
+        // and buttons stay in view; in the menu, under the panels' titles, clear of the
+        // shop's gifts.
         GameObject& gameNotice = CopyRect(world, gameCanvas, "Notice Column", ui.storyPanel.get());
         GameObject& gameArea = CopyRect(world, gameNotice, "Notice Area",
                                         ui.storyImage ? &ui.storyImage->gameObject() : nullptr);
@@ -436,7 +437,8 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
         }
         GameObject& menuNotice =
             Inset(world, menuCanvas, "Notice Column", kPanelLeft, kMargin, kPanelTop, kMargin);
-        GameObject& menuArea = Node(world, menuNotice, "Notice Area", {0.5f, 0.5f}, {560, 320});
+        GameObject& menuArea =
+            Node(world, menuNotice, "Notice Area", {0.5f, 1.0f}, {560, 300}, {0, -214});
         panels.pausePanelUIParent = &gameArea;
         panels.mainMenuUIParent = &menuArea;
 
