@@ -412,10 +412,10 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     panels.player = scene.player;
     panels.introStoryList = catalogues.introStoryList;
     panels.endingStoryList = catalogues.endingStoryList;
-    panels.storyImage = &Node(world, introPanel, "Slide Image", {0.5f, 1.0f}, {560, 420}, {0, -250})
+    panels.storyImage = &Node(world, introPanel, "Slide Image", {0.5f, 0.5f}, {560, 420}, {0, 110})
                              .AddComponent<Image>();
     panels.storyText =
-        &Label(world, introPanel, "Slide Text", {0.5f, 1.0f}, {1000, 110}, {0, -540}, "", 28.0f);
+        &Label(world, introPanel, "Slide Text", {0.5f, 0.5f}, {1000, 110}, {0, -180}, "", 28.0f);
     menu.nextSlide =
         &MakeButton(world, introPanel, "Next Button", {1.0f, 0.0f}, {200, 64}, {-136, 64}, "Next");
     panels.nextButton = menu.nextSlide;
