@@ -97,6 +97,21 @@ TEST_F(RoutineTest, StoppedByHandleDeactivationAndDestruction) {
     EXPECT_EQ(world.routines.Count(), 0u);
 }
 
+TEST_F(RoutineTest, EveryRoutineOfAComponentEndsWithItsObject) {
+    for (const char* tag : {"a", "b", "c"}) {
+        runner.StartRoutine(runner.Waits(1.0, tag));
+    }
+    auto& other = world.CreateObject("other").AddComponent<Runner>();
+    for (const char* tag : {"d", "e", "f"}) {
+        other.StartRoutine(other.Waits(1.0, tag));
+    }
+    runner.gameObject().SetActive(false);
+    world.Destroy(other.gameObject());
+    StepFor(2.0);
+    EXPECT_EQ(runner.log, (std::vector<std::string>{"a begins", "b begins", "c begins"}));
+    EXPECT_EQ(world.routines.Count(), 0u);
+}
+
 TEST_F(RoutineTest, InactiveObjectCannotStartAndFailureIsLogged) {
     auto cap = world.log.Capture();
     runner.gameObject().SetActive(false);

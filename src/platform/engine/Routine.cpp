@@ -133,10 +133,17 @@ void RoutineScheduler::StopAll(const Component* owner) {
     if (!owner || owner->routineCount_ == 0) {
         return;
     }
+    // Stopping one must not compact the list under this loop, or the next would be skipped
+    // and outlive its owner.
+    ++ticking_;
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].owner == owner && !entries_[i].stopped) {
             Stop(RoutineHandle(entries_[i].id));
         }
+    }
+    --ticking_;
+    if (ticking_ == 0 && running_ == kNone) {
+        Compact();
     }
 }
 
