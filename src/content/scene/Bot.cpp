@@ -49,6 +49,13 @@ constexpr int kUpgradeOrder[] = {1, 2, 3, 4, 5, 6, 7, 8};
 // Rounds the bot wants on hand before a level, and the gold it keeps back from upgrades.
 constexpr int kAmmoTarget = 1500;
 constexpr int kGoldReserve = 300;
+// How long a bullet flies before it vanishes.
+constexpr float kBulletSeconds = 2.0f;
+// Rockets are led no further ahead than a walker keeps its line.
+constexpr float kRocketLeadSeconds = 3.0f;
+constexpr int kRocketFrames = 20;
+// The share of the gun's rounds that find a dinosaur, to weigh a rocket against them.
+constexpr float kGunHitShare = 0.4f;
 
 }  // namespace
 
@@ -81,6 +88,8 @@ void Bot::Record(const std::string& result) {
     r.ammoSpent = std::abs(gm.levelAmmoSpent);
     r.attempt = attempt_;
     results_.push_back(r);
+    mostAmmoSpent_ = std::max(mostAmmoSpent_, r.ammoSpent);
+    breakGold_ = -1;
     levelOver_ = true;
     shoppedThisBreak_ = false;
     if (result == "won" || attempt_ >= options_.attemptsPerLevel) {
@@ -215,59 +224,10 @@ void Bot::InMenu() {
         return;
     }
     if (!shoppedThisBreak_ && options_.shopBetweenLevels) {
-        for (Button* gift : menu.dailyGiftButtons) {
-            if (Clickable(ObjectOf(gift))) {
-                Click(ObjectOf(gift));
-                return;
-            }
+        if (!BuyBetweenLevels()) {
+            shoppedThisBreak_ = true;
+            Click(ObjectOf(menu.home));
         }
-        const GameData& data = scene_.gameManager->gameData;
-        // Ammunition first: an upgraded gun with an empty belt loses the level all the same.
-        if (data.ammoCount < kAmmoTarget) {
-            Button* best = nullptr;
-            int bestAmount = 0;
-            for (size_t i = 0; i < menu.shopItems.size(); ++i) {
-                const ShopItem& item = scene_.catalogues->shopList.items[i];
-                if (item.itemName == "Ammo" && item.cost <= data.gold && item.amount > bestAmount &&
-                    menu.shopItems[i] && menu.shopItems[i]->interactable) {
-                    best = menu.shopItems[i];
-                    bestAmount = item.amount;
-                }
-            }
-            if (best) {
-                if (scene_.panels->currentPanelName != "Shop") {
-                    Click(ObjectOf(menu.shop));
-                } else {
-                    Click(ObjectOf(best));
-                }
-                return;
-            }
-        }
-        if (scene_.panels->currentPanelName != "Upgrades") {
-            Click(ObjectOf(menu.upgrades));
-            return;
-        }
-        // Upgrades with what is left over a reserve that buys ammunition mid-level, the
-        // cheapest step first so the tracks grow together.
-        Button* cheapest = nullptr;
-        int cheapestCost = std::numeric_limits<int>::max();
-        for (const int type : kUpgradeOrder) {
-            Button* b = menu.upgrades8[static_cast<size_t>(type - 1)];
-            const auto track =
-                std::find_if(data.upgrades.begin(), data.upgrades.end(),
-                             [type](const UpgradeData& u) { return u.type == type; });
-            const int cost = track == data.upgrades.end() ? 0 : track->nextUpgradeCost;
-            if (cost < cheapestCost && data.gold - cost >= kGoldReserve && Clickable(ObjectOf(b))) {
-                cheapest = b;
-                cheapestCost = cost;
-            }
-        }
-        if (cheapest) {
-            Click(ObjectOf(cheapest));
-            return;
-        }
-        shoppedThisBreak_ = true;
-        Click(ObjectOf(menu.home));
         return;
     }
     // Into the level the bot is on, through its map button.
@@ -286,6 +246,115 @@ void Bot::InMenu() {
         results_.push_back(r);
         finished_ = true;
     }
+}
+
+bool Bot::OpenPanel(const std::string& name) {
+    if (scene_.panels->currentPanelName == name) {
+        return false;
+    }
+    MenuControls& menu = scene_.menu;
+    Click(ObjectOf(name == "Shop" ? menu.shop : menu.upgrades));
+    return true;
+}
+
+size_t Bot::ShopPick() const {
+    const MenuControls& menu = scene_.menu;
+    const GameData& data = scene_.gameManager->gameData;
+    const std::vector<ShopItem>& items = scene_.catalogues->shopList.items;
+    const auto buyable = [&](size_t i) {
+        return i < menu.shopItems.size() && menu.shopItems[i] && menu.shopItems[i]->interactable &&
+               items[i].cost <= data.gold;
+    };
+    // Ammunition first: an upgraded gun with an empty belt loses the level all the same. The
+    // smallest box that fills the belt, or the biggest the gold allows.
+    const int ammoTarget = std::max(kAmmoTarget, 2 * mostAmmoSpent_);
+    size_t pick = items.size();
+    if (data.ammoCount < ammoTarget) {
+        const int missing = ammoTarget - data.ammoCount;
+        const auto fills = [&](size_t i) { return items[i].amount >= missing; };
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].itemName != "Ammo" || !buyable(i)) {
+                continue;
+            }
+            const bool better = pick == items.size() ||
+                                (fills(i) ? !fills(pick) || items[i].amount < items[pick].amount
+                                          : !fills(pick) && items[i].amount > items[pick].amount);
+            if (better) {
+                pick = i;
+            }
+        }
+        if (pick < items.size()) {
+            return pick;
+        }
+    }
+    // Rockets, with a quarter of the gold, once a burst on a few dinosaurs beats a second of
+    // the gun.
+    const float gunSecond =
+        static_cast<float>(data.ammoDamage) / std::max(data.fireRate, 0.01f) * kGunHitShare;
+    if (static_cast<float>(data.rocketExplosionDamage * 3) > gunSecond) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].itemName == "Rocket" && buyable(i) &&
+                rocketSpend_ + items[i].cost <= breakGold_ / 4 &&
+                (pick == items.size() || items[i].amount > items[pick].amount)) {
+                pick = i;
+            }
+        }
+    }
+    return pick;
+}
+
+bool Bot::BuyBetweenLevels() {
+    MenuControls& menu = scene_.menu;
+    for (Button* gift : menu.dailyGiftButtons) {
+        if (Clickable(ObjectOf(gift))) {
+            Click(ObjectOf(gift));
+            return true;
+        }
+    }
+    const GameData& data = scene_.gameManager->gameData;
+    const std::vector<ShopItem>& items = scene_.catalogues->shopList.items;
+    if (breakGold_ < 0) {
+        breakGold_ = data.gold;
+        rocketSpend_ = 0;
+        shopDone_ = false;
+    }
+    // The shop first; its buttons are brought up to date as the panel opens.
+    if (!shopDone_) {
+        if (OpenPanel("Shop")) {
+            return true;
+        }
+        const size_t pick = ShopPick();
+        if (pick < items.size()) {
+            if (items[pick].itemName == "Rocket") {
+                rocketSpend_ += items[pick].cost;
+            }
+            Click(ObjectOf(menu.shopItems[pick]));
+            return true;
+        }
+        shopDone_ = true;
+    }
+    if (OpenPanel("Upgrades")) {
+        return true;
+    }
+    // Upgrades with what is left over a reserve that buys ammunition mid-level, the cheapest
+    // step first so the tracks grow together.
+    Button* cheapest = nullptr;
+    int cheapestCost = std::numeric_limits<int>::max();
+    for (const int type : kUpgradeOrder) {
+        Button* b = menu.upgrades8[static_cast<size_t>(type - 1)];
+        const auto track = std::find_if(data.upgrades.begin(), data.upgrades.end(),
+                                        [type](const UpgradeData& u) { return u.type == type; });
+        const int cost = track == data.upgrades.end() ? 0 : track->nextUpgradeCost;
+        if (cost < cheapestCost && data.gold - cost >= kGoldReserve && b && b->interactable) {
+            cheapest = b;
+            cheapestCost = cost;
+        }
+    }
+    if (cheapest) {
+        Click(ObjectOf(cheapest));
+        return true;
+    }
+    return false;
 }
 
 void Bot::InPlay() {
@@ -311,78 +380,200 @@ void Bot::EndTouch() {
     }
 }
 
-void Bot::Aim() {
-    CombinedAimingAndFiring* aiming = scene_.rig.aiming;
+void Bot::SetShooting(bool on) {
     MachineGun* gun = scene_.rig.gun;
-    GameObject* player = scene_.player;
-    if (!aiming || !gun || !player || !scene_.rig.aim) {
-        return;
+    if (gun && gun->isShooting != on) {
+        Click(ObjectOf(scene_.ui->fireGunButton));
     }
-    const Vector3 from = scene_.rig.aim->transform.position();
-    const Quaternion base = player->transform.rotation();
-    // The enemy nearest the end of its route is the most urgent; near the player, that is
-    // the nearest one.
-    GameObject* target = nullptr;
-    float best = std::numeric_limits<float>::max();
-    std::vector<Vector3> positions;
+}
+
+void Bot::Watch() {
+    const float now = world_.time.time;
+    const float dt = now - sightedAt_;
+    std::vector<Sighting> seen;
     for (GameObject* o : world_.FindGameObjectsWithTag("Enemy")) {
         const Enemy* e = o->GetComponent<Enemy>();
         if (!e || e->health <= 0) {
             continue;
         }
-        const Vector3 p = o->transform.position();
-        positions.push_back(p);
-        const float d = (p - from).magnitude();
-        if (d < best) {
-            best = d;
-            target = o;
+        Sighting s;
+        s.body = o;
+        s.position = o->transform.position();
+        s.health = e->health;
+        s.size = o->transform.lossyScale().y;
+        const auto before = std::find_if(sightings_.begin(), sightings_.end(),
+                                         [o](const Sighting& b) { return b.body.get() == o; });
+        if (before != sightings_.end()) {
+            // Seen walking last frame; a paused frame keeps the pace it had.
+            s.velocity = dt > 0.0f ? (s.position - before->position) / dt : before->velocity;
+        }
+        seen.push_back(s);
+    }
+    sightings_ = std::move(seen);
+    sightedAt_ = now;
+}
+
+bool Bot::Lead(const Sighting& s, float speed, float height, Shot& shot) const {
+    const Vector3 muzzle = scene_.rig.firePoint->transform.position();
+    const Vector3 target = s.position + Vector3(0.0f, height, 0.0f);
+    // |target + v t - muzzle| = speed t, the earliest t that is not in the past.
+    const Vector3 d = target - muzzle;
+    const Vector3 v = s.velocity;
+    const float a = Vector3::Dot(v, v) - speed * speed;
+    const float b = 2.0f * Vector3::Dot(d, v);
+    const float c = Vector3::Dot(d, d);
+    float t = -1.0f;
+    if (std::fabs(a) < 1e-4f) {
+        t = b < 0.0f ? -c / b : -1.0f;
+    } else {
+        const float disc = b * b - 4.0f * a * c;
+        if (disc < 0.0f) {
+            return false;
+        }
+        const float root = std::sqrt(disc);
+        const float t1 = (-b - root) / (2.0f * a);
+        const float t2 = (-b + root) / (2.0f * a);
+        t = std::min(t1, t2) > 0.0f ? std::min(t1, t2) : std::max(t1, t2);
+    }
+    if (t <= 0.0f) {
+        return false;
+    }
+    shot.point = target + v * t;
+    shot.seconds = t;
+    return true;
+}
+
+bool Bot::BestRocketShot(Shot& shot, int& value) const {
+    const GameData& data = scene_.gameManager->gameData;
+    const float speed = static_cast<float>(std::max(data.rocketSpeed, 1));
+    // The burst must land close enough for the walkers to keep their line until it does.
+    const float radius = static_cast<float>(data.rocketExplosionRadius) * 0.8f;
+    value = 0;
+    for (const Sighting& aim : sightings_) {
+        Shot s;
+        // At the feet: a rocket that passes the body still bursts on the ground beside it.
+        if (!Lead(aim, speed, 0.2f, s) || s.seconds > kRocketLeadSeconds) {
+            continue;
+        }
+        int sum = 0;
+        for (const Sighting& other : sightings_) {
+            const Vector3 there = other.position + other.velocity * s.seconds;
+            const Vector3 gap = there - Vector3(s.point.x, there.y, s.point.z);
+            if (gap.magnitude() < radius + other.size) {
+                sum += std::min(other.health, data.rocketExplosionDamage);
+            }
+        }
+        if (sum > value) {
+            value = sum;
+            shot = s;
         }
     }
-    UIManager& ui = *scene_.ui;
-    const auto setShooting = [&](bool on) {
-        if (gun->isShooting != on) {
-            Click(ObjectOf(ui.fireGunButton));
-        }
-    };
-    if (!target) {
-        setShooting(false);
-        return;
-    }
-    const Vector3 aimAt = target->transform.position() + Vector3(0.0f, 1.0f, 0.0f);
-    const Vector3 local = Quaternion::Inverse(base) * (aimAt - from);
+    return value > 0;
+}
+
+bool Bot::TurnTo(Vector3 point, float tolerance) {
+    CombinedAimingAndFiring& aiming = *scene_.rig.aiming;
+    const Vector3 from = scene_.rig.aim->transform.position();
+    const Quaternion base = scene_.player->transform.rotation();
+    const Vector3 local = Quaternion::Inverse(base) * (point - from);
     const float yaw = std::atan2(local.x, local.z) * kRadToDeg;
     const float pitch =
         -std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)) * kRadToDeg;
-    const float wantYaw = Mathf::Clamp(yaw, aiming->minYRotation, aiming->maxYRotation);
-    const float wantPitch = Mathf::Clamp(pitch, aiming->minXRotation, aiming->maxXRotation);
-    const float sensitivity = std::max(aiming->swipeSensitivity, 0.01f);
-    const Vector2 error{wantYaw - aiming->yRotation, wantPitch - aiming->xRotation};
-    // A swipe of the pixels that turn the view onto the target.
+    const float wantYaw = Mathf::Clamp(yaw, aiming.minYRotation, aiming.maxYRotation);
+    const float wantPitch = Mathf::Clamp(pitch, aiming.minXRotation, aiming.maxXRotation);
+    const float sensitivity = std::max(aiming.swipeSensitivity, 0.01f);
+    const Vector2 error{wantYaw - aiming.yRotation, wantPitch - aiming.xRotation};
+    const bool there = std::fabs(error.x) < tolerance && std::fabs(error.y) < tolerance &&
+                       wantYaw == yaw && wantPitch == pitch;
+    // A swipe of the pixels that turn the view onto the point; the finger is lifted and put
+    // back down before it runs off the screen.
     const Vector2 delta{error.x / sensitivity, -error.y / sensitivity};
     if (!touching_ || (touchAt_ - home_).magnitude() > 400.0f) {
         if (touching_) {
             EndTouch();
-            return;
+            return false;
         }
         touchAt_ = home_;
         world_.input.SetTouches({Touch{1, touchAt_, {}, TouchPhase::Began}});
         touching_ = true;
-        return;
+        return false;
     }
     if (delta.magnitude() > 0.01f) {
         touchAt_ = touchAt_ + delta;
         world_.input.SetTouches({Touch{1, touchAt_, delta, TouchPhase::Moved}});
     }
-    const bool onTarget = std::fabs(error.x) < 2.0f && std::fabs(error.y) < 2.0f;
-    setShooting(onTarget);
-    // A rocket at a group of three or more.
-    int near = 0;
-    for (const Vector3& p : positions) {
-        near += (p - target->transform.position()).magnitude() < 6.0f ? 1 : 0;
+    return there;
+}
+
+void Bot::Aim() {
+    if (!scene_.rig.aiming || !scene_.rig.gun || !scene_.player || !scene_.rig.aim ||
+        !scene_.rig.firePoint) {
+        return;
     }
-    if (onTarget && near >= 3 && scene_.gameManager->gameData.rocketCount > 0) {
-        Click(ObjectOf(ui.launchRocketButton));
+    Watch();
+    const GameData& data = scene_.gameManager->gameData;
+    UIManager& ui = *scene_.ui;
+
+    // A rocket lined up: the view turned onto its mark last frame, so it goes now, unless the
+    // gun's cooldown holds it back for a few frames.
+    if (rocketFrames_ > 0) {
+        --rocketFrames_;
+        if (rocketAimed_) {
+            Click(ObjectOf(ui.launchRocketButton));
+        }
+        Shot shot;
+        int value = 0;
+        if (data.rocketCount < rocketsBeforeLaunch_ || rocketFrames_ == 0 ||
+            !BestRocketShot(shot, value)) {
+            rocketFrames_ = 0;
+        } else {
+            SetShooting(false);
+            rocketAimed_ = TurnTo(shot.point, 0.5f);
+            return;
+        }
     }
+
+    // The dinosaur nearest the player is the most urgent: the escape lies at the player's
+    // feet, and the nearest is also the easiest to hit.
+    const Vector3 from = scene_.rig.aim->transform.position();
+    const Sighting* target = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const Sighting& s : sightings_) {
+        const float d = (s.position - from).magnitude();
+        if (d < best) {
+            best = d;
+            target = &s;
+        }
+    }
+    if (!target) {
+        SetShooting(false);
+        return;
+    }
+
+    // A rocket when its burst takes more than the gun would in the second the launch costs.
+    if (data.rocketCount > 0) {
+        Shot shot;
+        int value = 0;
+        const float gunSecond =
+            static_cast<float>(data.ammoDamage) / std::max(data.fireRate, 0.01f) * kGunHitShare;
+        if (BestRocketShot(shot, value) && static_cast<float>(value) > gunSecond) {
+            SetShooting(false);
+            rocketsBeforeLaunch_ = data.rocketCount;
+            rocketFrames_ = kRocketFrames;
+            rocketAimed_ = TurnTo(shot.point, 0.5f);
+            return;
+        }
+    }
+
+    Shot shot;
+    const float bulletSpeed = static_cast<float>(std::max(data.bulletSpeed, 1));
+    if (!Lead(*target, bulletSpeed, target->size, shot)) {
+        shot.point = target->position + Vector3(0.0f, target->size, 0.0f);
+        shot.seconds = kBulletSeconds + 1.0f;
+    }
+    const bool onTarget = TurnTo(shot.point, 2.0f);
+    // Bullets vanish after their flight time: a dinosaur beyond that is not worth a round.
+    SetShooting(onTarget && shot.seconds < kBulletSeconds);
 }
 
 }  // namespace dg

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
 #include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 
 namespace dg {
 
@@ -51,8 +53,36 @@ class Bot {
     void InMenu();
     void InPlay();
     void OnOverlay();
+    // What the bot has seen of one dinosaur: where it was last frame and how it moves.
+    struct Sighting {
+        Ref<GameObject> body;
+        Vector3 position;
+        Vector3 velocity;
+        int health = 0;
+        float size = 1.0f;
+    };
+    // A point to hit: where the muzzle must point and how long the shot takes to get there.
+    struct Shot {
+        Vector3 point;
+        float seconds = 0.0f;
+    };
+
     void Aim();
+    void Watch();
+    // Where a shot at `speed` meets the dinosaur, led by its walk; false when it never does.
+    bool Lead(const Sighting& s, float speed, float height, Shot& shot) const;
+    // The rocket shot worth most, by the health it would take from everything near its burst.
+    bool BestRocketShot(Shot& shot, int& value) const;
+    // Turns the view onto `point`; true when it is already there.
+    bool TurnTo(Vector3 point, float tolerance);
+    void SetShooting(bool on);
     void EndTouch();
+    // One purchase of the break between levels per call; false when there is nothing to buy.
+    bool BuyBetweenLevels();
+    // Opens a menu panel; false when it is already open.
+    bool OpenPanel(const std::string& name);
+    // The shop item to buy next, by catalogue index; past the end when none.
+    size_t ShopPick() const;
     bool Click(GameObject* object);
     void Record(const std::string& result);
 
@@ -73,6 +103,17 @@ class Bot {
     bool touching_ = false;
     Vector2 touchAt_;
     Vector2 home_{300.0f, 500.0f};
+    std::vector<Sighting> sightings_;
+    float sightedAt_ = 0.0f;
+    // A rocket is being lined up: the view turns first, the launch follows a frame later.
+    int rocketFrames_ = 0;
+    int rocketsBeforeLaunch_ = 0;
+    bool rocketAimed_ = false;
+    // The shopping of a break: the gold it began with and what went on rockets.
+    int breakGold_ = -1;
+    int rocketSpend_ = 0;
+    bool shopDone_ = false;
+    int mostAmmoSpent_ = 0;
 };
 
 }  // namespace dg
