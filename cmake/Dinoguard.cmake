@@ -10,9 +10,9 @@
 #   Names in anonymous namespaces must therefore differ between the files of one target; a
 #   file that cannot be batched sets SKIP_UNITY_BUILD_INCLUSION in its folder's list.
 # - precompiled headers (DINOGUARD_PCH): the standard and third-party headers nearly every file
-#   includes are parsed once per build into one header for the libraries and apps and one for
-#   the tests, and every target reuses them. Reuse needs identical compiler options, which is
-#   why every target gets its options from dinoguard_flags and nowhere else.
+#   includes are parsed once per build into one header for the libraries and one for the
+#   tests, and every library and test reuses them. Reuse needs the same compiler options and
+#   macros, which is why they come from dinoguard_flags and nowhere else.
 
 set(DINOGUARD_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 # GCC 12 at -O3 reports overlapping copies inside inlined std::string code that cannot overlap
@@ -39,7 +39,10 @@ function(dinoguard_flags target)
                                                  -fno-omit-frame-pointer -fno-sanitize-recover=all)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)
     endif()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ${DINOGUARD_UNITY_BUILD})
+    # Batches as large as our biggest targets: a second batch compiles the shared inline code
+    # all over again.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${DINOGUARD_UNITY_BUILD}
+                                               UNITY_BUILD_BATCH_SIZE 16)
 endfunction()
 
 # dinoguard_shared_pch(<target> [DEPS ...]): an object library that only precompiles the
