@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/CatalogueLoader.h"
 #include "content/scene/Bot.h"
@@ -77,6 +78,21 @@ struct Game {
     }
     void Click(const Ref<Button>& button, int frames = 60) { Click(button.get(), frames); }
 
+    // The bot plays the level in play to its end: one try, no shopping. Empty when it did not
+    // get there.
+    std::vector<BotLevelResult> BotPlays(int level) {
+        BotOptions options;
+        options.firstLevel = level;
+        options.lastLevel = level;
+        options.attemptsPerLevel = 1;
+        options.shopBetweenLevels = false;
+        Bot bot(world, scene, options);
+        for (int i = 0; i < 60 * 300 && !bot.finished(); ++i) {
+            bot.BeforeFrame();
+            world.Step(kFrame);
+        }
+        return bot.finished() ? bot.results() : std::vector<BotLevelResult>{};
+    }
     bool InPlay() const { return Visible(scene.panels->gameCanvas.get()); }
     GameData& data() { return scene.gameManager->gameData; }
     UIManager& ui() { return *scene.ui; }
@@ -140,20 +156,10 @@ TEST_F(GameE2E, FirstLaunchPlaysIntroThenLevelOneWithTutorialToVictoryAndUnlocks
     game->Click(game->ui().tutorialScreenButton);
     EXPECT_FALSE(game->ui().paused);
 
-    BotOptions options;
-    options.firstLevel = 1;
-    options.lastLevel = 1;
-    options.attemptsPerLevel = 1;
-    options.shopBetweenLevels = false;
-    Bot bot(game->world, game->scene, options);
-    for (int i = 0; i < 60 * 300 && !bot.finished(); ++i) {
-        bot.BeforeFrame();
-        game->world.Step(kFrame);
-    }
-    ASSERT_TRUE(bot.finished());
-    ASSERT_EQ(bot.results().size(), 1u);
-    EXPECT_EQ(bot.results()[0].result, "won");
-    EXPECT_GT(bot.results()[0].kills, 0);
+    const std::vector<BotLevelResult> played = game->BotPlays(1);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].result, "won");
+    EXPECT_GT(played[0].kills, 0);
     EXPECT_EQ(game->data().maxMapLevel, 2);
     const auto& map = game->ui().mapLevelButtons;
     ASSERT_GE(map.size(), 3u);
@@ -165,17 +171,9 @@ TEST_F(GameE2E, GoingOnFromAWonLevelLeavesOnlyTheNextLevelsFieldStanding) {
     auto game = Launch();
     game->SkipIntro();
     game->ContinueIntoPlay();
-    BotOptions options;
-    options.lastLevel = 1;
-    options.attemptsPerLevel = 1;
-    options.shopBetweenLevels = false;
-    Bot bot(game->world, game->scene, options);
-    for (int i = 0; i < 60 * 300 && !bot.finished(); ++i) {
-        bot.BeforeFrame();
-        game->world.Step(kFrame);
-    }
-    ASSERT_TRUE(bot.finished());
-    ASSERT_EQ(bot.results().at(0).result, "won");
+    const std::vector<BotLevelResult> played = game->BotPlays(1);
+    ASSERT_EQ(played.size(), 1u);
+    ASSERT_EQ(played[0].result, "won");
 
     game->Click(game->ui().nextLevelButton);
     ASSERT_EQ(game->scene.gameManager->currentLevelId, 2);
