@@ -104,6 +104,17 @@ struct Game {
         }
         Frames(60);
     }
+    // Out of the level in play, back to the main menu once its fades have played.
+    void QuitToMenu() {
+        scene.panels->QuitFromGameToMainMenu();
+        Frames(60);
+    }
+    // A first launch taken straight to the main menu: the intro, then out of level 1.
+    void FirstLaunchToMenu() {
+        SkipIntro();
+        Click(ui().continueButton);
+        QuitToMenu();
+    }
     // From the level-start story into play, through the tutorial if it shows.
     void ContinueIntoPlay() {
         Click(ui().continueButton);
@@ -264,10 +275,7 @@ TEST_F(GameE2E, TheSaveWrittenAtLevelEndIsReadBackByANewWorld) {
 TEST_F(GameE2E, ResetFromTheTestPanelStartsTheRecordOverAndSavesIt) {
     {
         auto game = Launch();
-        game->SkipIntro();
-        game->Click(game->ui().continueButton);
-        game->scene.panels->QuitFromGameToMainMenu();
-        game->Frames(60);
+        game->FirstLaunchToMenu();
         game->Click(game->scene.menu.test);
         game->Click(game->scene.menu.maxUpgrade);
         game->Click(game->scene.menu.maxAmmo);
@@ -285,10 +293,7 @@ TEST_F(GameE2E, ResetFromTheTestPanelStartsTheRecordOverAndSavesIt) {
 
 TEST_F(GameE2E, ADailyGiftClaimedBeforeMidnightIsOfferedAgainAfterIt) {
     auto game = Launch();
-    game->SkipIntro();
-    game->Click(game->ui().continueButton);
-    game->scene.panels->QuitFromGameToMainMenu();
-    game->Frames(60);
+    game->FirstLaunchToMenu();
     // The gifts are in the shop.
     game->Click(game->scene.menu.shop);
     Button* ammoGift = game->scene.menu.dailyGiftButtons[0];
@@ -303,8 +308,7 @@ TEST_F(GameE2E, ADailyGiftClaimedBeforeMidnightIsOfferedAgainAfterIt) {
     game->clock->AdvanceSeconds(20 * 60);
     game->Click(game->ui().mapLevelButtons[0]);
     ASSERT_TRUE(game->InPlay());
-    game->scene.panels->QuitFromGameToMainMenu();
-    game->Frames(60);
+    game->QuitToMenu();
     game->Click(game->scene.menu.shop);
     ASSERT_TRUE(Clickable(ammoGift));
     game->Click(ammoGift);
@@ -313,10 +317,7 @@ TEST_F(GameE2E, ADailyGiftClaimedBeforeMidnightIsOfferedAgainAfterIt) {
 
 TEST_F(GameE2E, TheTestPanelPlaysTestLevel87) {
     auto game = Launch();
-    game->SkipIntro();
-    game->Click(game->ui().continueButton);
-    game->scene.panels->QuitFromGameToMainMenu();
-    game->Frames(60);
+    game->FirstLaunchToMenu();
     game->Click(game->scene.menu.test);
     game->Click(game->scene.menu.playTestLevel);
     ASSERT_TRUE(game->InPlay());
