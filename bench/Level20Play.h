@@ -151,8 +151,8 @@ struct Crowd {
     void Recycle() {
         for (GameObject* bullet : bullets) {
             const Vector3 p = bullet->transform.localPosition;
-            const bool outside = std::fabs(p.x) > side * 0.5f || p.z < kNearEdge ||
-                                 p.z > kNearEdge + side;
+            const bool outside =
+                std::fabs(p.x) > side * 0.5f || p.z < kNearEdge || p.z > kNearEdge + side;
             if (!bullet->activeSelf() || outside) {
                 Throw(*bullet);
             }

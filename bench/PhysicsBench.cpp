@@ -61,12 +61,20 @@ Vector3 RandomDirection(std::mt19937& rng) {
     return {std::cos(a), 0.0f, std::sin(a)};
 }
 
+// The layers the game puts its dinosaurs and bullets on, neither meeting its own kind.
+constexpr int kEnemyLayer = 8;
+constexpr int kBulletLayer = 9;
+
 Battle BuildBattle(World& world, int enemies, int bullets, float half) {
     Battle battle(half);
     std::mt19937 rng(7);
+    PhysicsWorld& physics = world.Subsystem<PhysicsWorld>();
+    physics.IgnoreLayerCollision(kEnemyLayer, kEnemyLayer);
+    physics.IgnoreLayerCollision(kBulletLayer, kBulletLayer);
     for (int i = 0; i < enemies; ++i) {
         GameObject& o = world.CreateObject("Enemy");
         o.tag = "Enemy";
+        o.layer = kEnemyLayer;
         o.transform.localPosition = RandomFlat(rng, half);
         auto& capsule = o.AddComponent<CapsuleCollider>();
         capsule.isTrigger = true;
@@ -79,6 +87,7 @@ Battle BuildBattle(World& world, int enemies, int bullets, float half) {
     for (int i = 0; i < bullets; ++i) {
         GameObject& o = world.CreateObject("Bullet");
         o.tag = "Bullet";
+        o.layer = kBulletLayer;
         const Vector3 dir = RandomDirection(rng);
         o.transform.localPosition = RandomFlat(rng, half);
         // Long axis (local y) along the flight, as the gun turns its bullets.

@@ -36,7 +36,6 @@ bool HasDisplay(benchmark::State& state) {
 // swap) is left out. Needs a display: run it under xvfb-run.
 void RenderFrames(benchmark::State& state, World& world,
                   const std::shared_ptr<const Catalogues>& catalogues) {
-
     DesktopOptions options;
     options.title = "Dinoguard (render benchmark)";
     options.fixedStep = 1.0f / 60.0f;  // no vertical sync

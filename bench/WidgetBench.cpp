@@ -33,9 +33,8 @@ class ImGuiFrames {
 void CountVertices(benchmark::State& state, int vertices) {
     state.counters["vertices"] = vertices;
     // Time per vertex drawn, the figure the two benchmarks below are compared by.
-    state.counters["per_vertex"] =
-        benchmark::Counter(vertices, benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+    state.counters["per_vertex"] = benchmark::Counter(
+        vertices, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Dear ImGui's own demo window, as it opens: the yardstick for the cost of a vertex.
