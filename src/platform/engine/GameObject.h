@@ -141,4 +141,15 @@ T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
 }
 
+// Here rather than out of line: every frame's code asks these of every component.
+inline Transform& Component::transform() const {
+    return owner_->transform;
+}
+inline World& Component::world() const {
+    return owner_->world();
+}
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
 }  // namespace dg
