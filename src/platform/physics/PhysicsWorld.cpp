@@ -783,18 +783,22 @@ struct PhysicsWorld::Impl {
 
     // moving holds a packed copy of what the pair test reads, in the grid's numbering, so
     // the test runs through one small array in order.
+    // The copies are taken in slot order and then put in place: reading the colliders in the
+    // grid's order would jump all over them in a large crowd.
     void BuildGrid() {
         gridItems.clear();
+        hotItems.clear();
         for (size_t i = 0; i < colliders.size(); ++i) {
             const ColliderEntry& e = colliders[i];
             if (e.collider && e.body >= 0) {
                 gridItems.push_back({e.bounds, static_cast<int32_t>(i), e.group, e.mask});
+                hotItems.push_back(Hot(static_cast<int32_t>(i)));
             }
         }
         grid.Build(gridItems);
         moving.resize(gridItems.size());
-        for (size_t k = 0; k < moving.size(); ++k) {
-            moving[k] = Hot(grid.idOf(static_cast<int32_t>(k)));
+        for (size_t i = 0; i < hotItems.size(); ++i) {
+            moving[static_cast<size_t>(grid.numberOf(i))] = hotItems[i];
         }
         recentMovers.clear();
     }
@@ -1011,6 +1015,7 @@ struct PhysicsWorld::Impl {
     bool stepping = false;
 
     std::vector<Touch> touching;
+    std::vector<PairData> hotItems;  // what moving holds, in the order of gridItems
     PairSet touchedBefore;
     std::vector<int32_t> toFile;  // slots waiting to join the static tree
     std::array<uint64_t, 32> layerMasks = AllLayersMeet();

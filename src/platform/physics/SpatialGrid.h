@@ -30,6 +30,8 @@ class SpatialGrid {
     // reading it by the callers' ids would jump all over memory in a large crowd.
     void Build(const std::vector<GridItem>& items);
     int32_t idOf(int32_t number) const { return ids_[static_cast<size_t>(number)]; }
+    // The number of the item at this place in the list given to Build.
+    int32_t numberOf(size_t item) const { return numbers_[item]; }
     size_t size() const { return items_.size(); }
 
     // Every pair of items that meet and whose boxes overlap, once, as visit(numberA, numberB).
