@@ -67,6 +67,10 @@ void GameManager::Awake() {
     events.OnRocketChanged.Subscribe(
         *this, [this](int amount, EntityChangeType type) { ChangeRocketAmount(amount, type); });
     events.OnLevelEnd.Subscribe(*this, [this] { EndLevel(); });
+    // A decided level counts at once: it may be followed by the next one, or by the end of
+    // the application, instead of being left for the menu.
+    events.OnLevelComplete.Subscribe(*this, [this] { AddLevelTotals(); });
+    events.OnLevelFail.Subscribe(*this, [this] { AddLevelTotals(); });
     // The map unlocks before the interstitial check.
     events.OnLevelComplete.Subscribe(*this, [this] { UpdateMapOnLevelComplete(); });
     events.OnLevelComplete.Subscribe(*this, [this] { WatchInterstitialAd(); });
@@ -189,7 +193,19 @@ void GameManager::AddFugitives(int enemyHp) {
     levelDamage += enemyHp;
 }
 
+void GameManager::OnApplicationQuit() {
+    // The level in play ends with the application; the save at quit then holds its totals.
+    if (isLevelStarted) {
+        AddLevelTotals();
+    }
+}
+
 void GameManager::StartLevel(int levelId) {
+    // A level replaced by another (next level, replay) without being left is played too.
+    if (isLevelStarted) {
+        AddLevelTotals();
+    }
+    levelTotalsAdded_ = false;
     isLevelStarted = true;
     currentLevelId = levelId;
     levelTime = 0.0f;
@@ -216,6 +232,14 @@ void GameManager::PlayTestLevel() {
 
 void GameManager::EndLevel() {
     isLevelStarted = false;
+    AddLevelTotals();
+}
+
+void GameManager::AddLevelTotals() {
+    if (levelTotalsAdded_) {
+        return;
+    }
+    levelTotalsAdded_ = true;
     gameData.totalGoldEarned += levelGoldEarned;
     gameData.totalKills += levelKills;
     gameData.totalDamage += levelDamage;
@@ -257,6 +281,7 @@ void GameManager::WatchInterstitialAd() {
         me->ChangeAmmoAmount(0, 2.0f, EntityChangeType::Barrel);
         me->ChangeGoldAmount(500, 1.0f, EntityChangeType::RewardedAd);
         me->gameData.interstitialAdsWatchCount += 1;
+        me->hub().OnAdRewardPaid.Raise();
         me->hub().OnInterstitialAdWatchCompleted.Raise();
         me->EnforcePauseNextFrame();
     });
@@ -285,6 +310,7 @@ void GameManager::WatchRewardedAd(const std::string& type) {
             me->hub().MainMenuUIChanged.Raise();
         }
         me->gameData.rewardedAdsWatchCount += 1;
+        me->hub().OnAdRewardPaid.Raise();
         me->hub().OnRewardedAdWatchCompleted.Raise();
         me->EnforcePauseNextFrame();
     });

@@ -26,6 +26,7 @@ class GameManager : public Behaviour<GameManager> {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnApplicationQuit() override;
 
     void ResetGameData();
     void ChangeScore(int score);
@@ -37,6 +38,9 @@ class GameManager : public Behaviour<GameManager> {
     void PlayGame();
     void PlayTestLevel();
     void EndLevel();
+    // Adds the level's statistics to the lifetime totals, once per level started: at its
+    // victory or defeat, or when it is left, replaced or quit before either.
+    void AddLevelTotals();
     void UpdateMapOnLevelComplete();
     void UpdateCurrentWave(int newWaveNumber, int levelWaveTotal);
     void WatchInterstitialAd();
@@ -82,6 +86,7 @@ class GameManager : public Behaviour<GameManager> {
     GameEventManager& hub() const;
 
     float levelTime = 0.0f;
+    bool levelTotalsAdded_ = true;  // no level has been started yet
 };
 
 }  // namespace dg
