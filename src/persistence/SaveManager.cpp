@@ -128,9 +128,9 @@ void SaveManager::Awake() {
     hub.OnUpgradeBuy.Subscribe(*this, [this] { SaveGame(); });
     hub.OnLevelTotallyEnd.Subscribe(*this, [this] { SaveGame(); });
     // A won level, its unlock and totals, and an advertisement's reward must survive the
-    // application being closed on the screen that follows. The game manager is created
-    // before this component, so its victory handlers have run when this one saves.
-    hub.OnLevelComplete.Subscribe(*this, [this] { SaveGame(); });
+    // application being closed on the screen that follows. The victory is saved at the end of
+    // its frame, once the last kill has been counted too.
+    hub.OnLevelComplete.Subscribe(*this, [this] { victoryToSave_ = true; });
     hub.OnAdRewardPaid.Subscribe(*this, [this] { SaveGame(); });
     const std::filesystem::path& folder =
         world().config().dataFolder.empty() ? dataFolder : world().config().dataFolder;
@@ -148,6 +148,13 @@ void SaveManager::Start() {
 
 void SaveManager::Update() {
     if (world().input.GetKeyDown(KeyCode::S)) {
+        SaveGame();
+    }
+}
+
+void SaveManager::LateUpdate() {
+    if (victoryToSave_) {
+        victoryToSave_ = false;
         SaveGame();
     }
 }

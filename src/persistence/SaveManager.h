@@ -22,6 +22,8 @@ class SaveManager : public Behaviour<SaveManager> {
     void Awake() override;
     void Start() override;
     void Update() override;
+    // After the game manager's, whose end-of-frame totals the victory's save holds.
+    void LateUpdate() override;
     // Leaving the application, or the system taking it off the screen, saves: it may not
     // come back. Nothing is written before the save has been loaded.
     void OnApplicationQuit() override;
@@ -48,6 +50,7 @@ class SaveManager : public Behaviour<SaveManager> {
     bool protectUnreadableFile_ = false;
     // Until the record is loaded the live one is a blank: saving it would erase the player's.
     bool loaded_ = false;
+    bool victoryToSave_ = false;
 };
 
 }  // namespace dg

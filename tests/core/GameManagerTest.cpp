@@ -150,6 +150,10 @@ TEST(GameManager, LevelLifecycleZeroesStatsAndAddsEveryLevelsTotalsExactlyOnce) 
     play(2.0f, 15);
     s.hub().OnLevelComplete.Raise();  // won: counted at once ...
     EXPECT_EQ(s.gm->gameData.totalKills, 2);
+    // ... with the last kill, which the death event counts after the victory it caused.
+    s.hub().OnScoreUpdated.Raise(3);
+    s.Frame();
+    EXPECT_EQ(s.gm->gameData.totalKills, 3);
     s.gm->StartLevel(4);  // ... and not again by the next level ...
     play(1.0f, 5);
     s.hub().OnLevelFail.Raise();  // lost: counted at once ...
@@ -157,7 +161,7 @@ TEST(GameManager, LevelLifecycleZeroesStatsAndAddsEveryLevelsTotalsExactlyOnce) 
     EXPECT_FALSE(s.gm->isLevelStarted);
     s.hub().OnLevelEnd.Raise();
     const GameData& d = s.gm->gameData;
-    EXPECT_EQ(d.totalKills, 3);
+    EXPECT_EQ(d.totalKills, 4);
     EXPECT_EQ(d.totalGoldEarned, 30 + 60 + 30);
     EXPECT_EQ(d.totalDamage, 40 + 15 + 5);
     EXPECT_EQ(d.totalFugitives, 3);
@@ -171,7 +175,7 @@ TEST(GameManager, LevelLifecycleZeroesStatsAndAddsEveryLevelsTotalsExactlyOnce) 
     play(1.0f, 0);
     s.world.ApplicationQuit();
     s.world.ApplicationQuit();
-    EXPECT_EQ(d.totalKills, 4);
+    EXPECT_EQ(d.totalKills, 5);
     s.gm->PlayTestLevel();
     EXPECT_EQ(s.gm->currentLevelId, GameManager::TestLevelId);
 }

@@ -144,7 +144,11 @@ TEST(SaveFile, FirstStartUsesANewRecordAndSavesOnlyWhenAsked) {
              s.world.input.PressKey(KeyCode::S);
              s.Frame();
          }},
-        {"victory", [&] { s.hub().OnLevelComplete.Raise(); }},
+        {"victory, at the end of its frame",
+         [&] {
+             s.hub().OnLevelComplete.Raise();
+             s.Frame();
+         }},
         {"advertisement reward", [&] { s.hub().OnAdRewardPaid.Raise(); }},
         {"sent to the background", [&] { s.world.ApplicationPause(true); }},
         {"quit", [&] { s.world.ApplicationQuit(); }},  // last: the quit happens once
