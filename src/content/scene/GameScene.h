@@ -67,6 +67,7 @@ struct MenuControls {
     Button* showIntro = nullptr;
     Button* nextSlide = nullptr;
     Button* infoClose = nullptr;
+    Button* campaignDoneClose = nullptr;  // "OK" on the campaign-done screen
     Button* steamLink = nullptr;
     Button* gameLink = nullptr;
     std::vector<Button*> shopItems;         // by catalogue order
