@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "cloud/CloudConfig.h"
 #include "cloud/HttpCloudBackend.h"
 #include "content/CatalogueLoader.h"
 #include "content/ContentError.h"
@@ -443,11 +442,8 @@ int main(int argc, char** argv) {
     }
 
     dg::SceneOptions sceneOptions;
-    if (!options.cloudUrl.empty()) {
-        sceneOptions.cloud = std::make_shared<dg::cloud::HttpCloudBackend>(
-            world.mainThread, dg::cloud::LoadCloudConfig(config.dataFolder, options.cloudUrl),
-            world.log);
-    }
+    sceneOptions.cloud = dg::cloud::MakeGameCloudBackend(world.mainThread, config.dataFolder,
+                                                         options.cloudUrl, world.log);
     std::shared_ptr<dg::DesktopNotifications> notifications;
     dg::DesktopServices services;
     if (!options.headless) {

@@ -134,6 +134,7 @@ struct Game {
     }
 
     World world;
+    std::shared_ptr<CaptureSink> log = world.log.Capture();
     std::shared_ptr<FakeClock> clock;
     GameScene scene;
 };
@@ -296,6 +297,24 @@ TEST_F(GameE2E, WinningTheLastLevelShowsTheEndingThenSaysTheCampaignIsDone) {
         EXPECT_TRUE(level->interactable) << level->gameObject().name;
     }
     EXPECT_EQ(SavedRecord(folder).maxMapLevel, 21);
+}
+
+TEST_F(GameE2E, WithoutACloudTheGameSaysWhyOnceAndNeverClaimsAnUpload) {
+    auto game = Launch();
+    const std::shared_ptr<CaptureSink> log = game->log;
+    game->Frames(30);
+    game->scene.saveManager->SyncGameData();
+    game.reset();  // the quit uploads, when there is somewhere to upload to
+    size_t explained = 0;
+    for (const auto& line : log->lines) {
+        if (line.text.starts_with("Firebase dependencies failed: ")) {
+            EXPECT_EQ(line.level, LogLevel::Error);
+            ++explained;
+        }
+        EXPECT_FALSE(line.text.starts_with("Signed in as user: ")) << line.text;
+        EXPECT_NE(line.text, "Save uploaded to cloud.");
+    }
+    EXPECT_EQ(explained, 1u);
 }
 
 TEST_F(GameE2E, GoingOnFromAWonLevelLeavesOnlyTheNextLevelsFieldStanding) {

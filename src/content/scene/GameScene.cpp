@@ -20,7 +20,6 @@
 #include "platform/engine/World.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DesktopNotifications.h"
-#include "platform/services/FakeCloudBackend.h"
 #include "platform/services/FakeJavaBridge.h"
 #include "platform/services/FakeSystemBrowser.h"
 #include "platform/services/SandboxStoreClient.h"
@@ -186,8 +185,8 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     GameEventManager::Of(world);
 
     scene.ads = options.ads ? options.ads : std::make_shared<HouseAds>(world.mainThread);
-    scene.cloud =
-        options.cloud ? options.cloud : std::make_shared<FakeCloudBackend>(world.mainThread);
+    // No cloud unless one is given: a stand-in would report uploads that go nowhere.
+    scene.cloud = options.cloud;
     scene.browser =
         options.browser ? options.browser : std::make_shared<FakeSystemBrowser>(world.log);
     std::shared_ptr<StoreClient> store =
