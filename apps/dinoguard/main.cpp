@@ -1,10 +1,12 @@
 // The game: windowed on a desktop, or headless (--headless) for bots, checks and servers
 // without a display. Headless runs step the whole scene at 1/60 s as fast as they can.
 // --screenshot runs the window for a fixed number of 1/60 s frames and writes the last one.
+#include <pthread.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,6 +109,24 @@ bool ParseLevels(const std::string& text, int& first, int& last) {
     return first >= 1 && last >= first;
 }
 
+// Headless runs take SIGTERM and SIGINT as a request to quit, as the window does: the signals
+// are held from the start (before any thread exists, so every thread holds them) and looked
+// for between frames, and the run ends through the game's own quit, which saves.
+sigset_t QuitSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+bool QuitRequested() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    return sigpending(&pending) == 0 &&
+           (sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1);
+}
+
 int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, int first,
                 int last) {
     if (!options.autoplay) {
@@ -130,7 +150,8 @@ int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, 
         (options.maxSeconds + 120.0) * 60.0 * (last - first + 1) * botOptions.attemptsPerLevel;
     size_t printed = 0;
     double frames = 0;
-    while (!bot.finished() && frames < frameLimit) {
+    bool stopped = false;
+    while (!bot.finished() && frames < frameLimit && !(stopped = QuitRequested())) {
         bot.BeforeFrame();
         world.Step(kFrame);
         frames += 1;
@@ -182,6 +203,10 @@ int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, 
                          options.report.c_str());
             return 1;
         }
+    }
+    if (stopped) {
+        std::fprintf(stderr, "dinoguard: stopped by a signal before the bot was done\n");
+        return 1;
     }
     if (!bot.finished()) {
         std::fprintf(stderr, "dinoguard: the bot did not reach the end of level %d\n", last);
@@ -399,6 +424,11 @@ int main(int argc, char** argv) {
                      "dinoguard: --screenshot, --level and --show need the window; "
                      "drop --headless\n");
         return 2;
+    }
+
+    if (options.headless) {
+        const sigset_t quit = QuitSignals();
+        pthread_sigmask(SIG_BLOCK, &quit, nullptr);
     }
 
     int first = 1;
