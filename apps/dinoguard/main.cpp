@@ -72,7 +72,7 @@ struct Options {
 // What a scripted window run opens before its last frame.
 constexpr const char* kShowChoices[] = {"menu",     "shop",  "store",    "ad",       "end",
                                         "reminder", "home",  "upgrades", "settings", "credits",
-                                        "test",     "pause", "ammo"};
+                                        "test",     "pause", "ammo",     "ending",   "campaign"};
 
 // The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
 // source tree it was built from, or installed.
@@ -242,6 +242,14 @@ class ScreenScript {
             dg::Notification reminder{"Help Cats!!", "Give dinos a lesson!",
                                       dg::Clock::Of(world).Now()};
             notifications_->SendNotification(reminder, dg::NotificationManager::CHANNEL_ID);
+        } else if (frame == kAfterStartup && (show == "ending" || show == "campaign")) {
+            // The last level won: every level open, then the ending's slides.
+            scene_.gameManager->gameData.maxMapLevel = 21;
+            scene_.ui->MapLevelCheck();
+            scene_.panels->ShowEndGame();
+        } else if (frame > kAfterStartup && show == "campaign" &&
+                   scene_.panels->introPanel->activeSelf()) {
+            Press(scene_.menu.nextSlide);
         } else if (frame == kAfterStartup && MenuEntry()) {
             Press(MenuEntry());
         } else if (frame > kAfterStartup && InLevel()) {
