@@ -107,6 +107,14 @@ struct Game {
         }
         Frames(60);
     }
+    // A first launch through the intro into level 1, which the bot wins.
+    void WinLevelOne() {
+        SkipIntro();
+        ContinueIntoPlay();
+        const std::vector<BotLevelResult> played = BotPlays(1);
+        ASSERT_EQ(played.size(), 1u);
+        ASSERT_EQ(played[0].result, "won");
+    }
     // Out of the level in play, back to the main menu once its fades have played.
     void QuitToMenu() {
         scene.panels->QuitFromGameToMainMenu();
@@ -203,11 +211,7 @@ TEST_F(GameE2E, AWonLevelAndItsAdGoldSurviveClosingTheGameOnTheWinScreen) {
     int goldAtQuit = 0;
     {
         auto game = Launch();
-        game->SkipIntro();
-        game->ContinueIntoPlay();
-        const std::vector<BotLevelResult> played = game->BotPlays(1);
-        ASSERT_EQ(played.size(), 1u);
-        ASSERT_EQ(played[0].result, "won");
+        ASSERT_NO_FATAL_FAILURE(game->WinLevelOne());
         // The bot took the end screen's rewarded ad; its gold arrives as the ad closes.
         game->Frames(120);
         ASSERT_TRUE(Visible(ObjectOf(game->ui().nextLevelButton)));
@@ -319,11 +323,7 @@ TEST_F(GameE2E, WithoutACloudTheGameSaysWhyOnceAndNeverClaimsAnUpload) {
 
 TEST_F(GameE2E, GoingOnFromAWonLevelLeavesOnlyTheNextLevelsFieldStanding) {
     auto game = Launch();
-    game->SkipIntro();
-    game->ContinueIntoPlay();
-    const std::vector<BotLevelResult> played = game->BotPlays(1);
-    ASSERT_EQ(played.size(), 1u);
-    ASSERT_EQ(played[0].result, "won");
+    ASSERT_NO_FATAL_FAILURE(game->WinLevelOne());
 
     game->Click(game->ui().nextLevelButton);
     ASSERT_EQ(game->scene.gameManager->currentLevelId, 2);
