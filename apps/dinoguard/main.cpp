@@ -267,7 +267,7 @@ class ScreenScript {
         } else {
             // A belt that one burst of the gun empties.
             scene_.gameManager->gameData.ammoCount = 12;
-            pressed_ = Press(ui.fireGunButton.get());
+            pressed_ = ui.fireGunButton && ui.fireGunButton->PointerDown();
         }
     }
 

@@ -157,6 +157,8 @@ class UIManager : public Behaviour<UIManager> {
     Ref<Button> tutorialScreenButton;
     Ref<Button> launchRocketButton;
     Ref<Button> fireGunButton;
+    // The HUD's ZOOM, which the scene gives the camera's ZoomToggle.
+    Ref<Button> zoomButton;
     ConfirmDialog confirmDialog;
     Ref<Button> pauseButton;
     // True while the overlay is up with the game stopped; aiming does nothing meanwhile.

@@ -226,10 +226,18 @@ void BuildHud(World& world, GameObject& canvas, UIManager& ui) {
     ui.ammoBadgeList = {&ammoBadge};
 
     ui.debugScreen = &Label(world, hud, "Debug", At({0.0f, 0.0f}, {320, 120}, {16, 16}), "", 18.0f);
-    ui.fireGunButton =
-        &LabelledButton(world, hud, "Fire Button", At({1.0f, 0.0f}, {160, 160}, {-32, 32}), "FIRE");
-    ui.launchRocketButton = &LabelledButton(world, hud, "Rocket Button",
-                                            At({1.0f, 0.0f}, {120, 120}, {-224, 40}), "ROCKET");
+    // The touch controls: fire under the right thumb, the rocket beside it, the zoom above.
+    // Each fades with the input in use and is pressed by touches, never by the pointer.
+    const auto touchControl = [&](const char* name, const Placement& at, const char* caption) {
+        Button& button = LabelledButton(world, hud, name, at, caption);
+        auto& group = button.gameObject().AddComponent<CanvasGroup>();
+        group.blocksRaycasts = false;
+        return &button;
+    };
+    ui.fireGunButton = touchControl("Fire Button", At({1.0f, 0.0f}, {160, 160}, {-32, 32}), "FIRE");
+    ui.launchRocketButton =
+        touchControl("Rocket Button", At({1.0f, 0.0f}, {120, 120}, {-224, 40}), "ROCKET");
+    ui.zoomButton = touchControl("Zoom Button", At({1.0f, 0.0f}, {120, 64}, {-52, 212}), "ZOOM");
 
     Text& message = Label(world, canvas, "Message Box", At({0.5f, 0.75f}, {640, 64}), "", 40.0f,
                           TextAnchor::MiddleCenter);

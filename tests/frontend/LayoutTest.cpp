@@ -17,6 +17,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -409,6 +410,10 @@ TEST(Layout, EveryScreensButtonsShowWholeApartAndWithinReach) {
                 }
                 EXPECT_TRUE(Inside(r, w, h)) << name;
                 EXPECT_TRUE(g.FitsItsScrollView(b->gameObject())) << name;
+                // The touch controls take touches, not the pointer, which passes through.
+                if (!CanvasGroup::BlocksRaycastsAt(b->gameObject())) {
+                    continue;
+                }
                 const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
                 EXPECT_EQ(g.drawer.SelectableAt(centre), b) << name << " lies under something";
             }

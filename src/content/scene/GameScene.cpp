@@ -11,6 +11,7 @@
 #include "economy/DailyGiftManager.h"
 #include "economy/GameEconomy.h"
 #include "economy/InAppStore.h"
+#include "frontend/controls/TouchControls.h"
 #include "level/SpawnManagerNew.h"
 #include "persistence/FirebaseManager.h"
 #include "persistence/SaveManager.h"
@@ -365,7 +366,14 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     // The pools before the director, so a level start rebuilds them before the level is set up.
     scene.player = &world.CreateObject("Player");
     scene.play = AddLevelPlay(world, scene.catalogues, templates, scene.player);
-    scene.rig = BuildGunRig(world, *scene.player, ui.launchRocketButton.get());
+    // The touch controls turn before the aiming, so its areas follow this frame's layout.
+    scene.touchControls = &world.CreateObject("Touch Controls").AddComponent<TouchControls>();
+    scene.rig = BuildGunRig(world, *scene.player, ui.launchRocketButton.get(), ui.zoomButton.get());
+    scene.touchControls->fire = ui.fireGunButton;
+    scene.touchControls->rocket = ui.launchRocketButton;
+    scene.touchControls->zoom = ui.zoomButton;
+    scene.touchControls->aiming = scene.rig.aiming;
+    scene.touchControls->ui = &ui;
     AddColliderUpdate(world, projectiles, templates);
     scene.powerups = &AddPowerupManager(world);
 
@@ -560,12 +568,17 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             g->WatchRewardedAd("Gold");
         }
     });
-    // The fire control is held: a press starts the gun, a release (the next click) stops it.
+    // The fire control is held: its press starts the gun, its release stops it.
     if (Button* fire = ui.fireGunButton.get()) {
         const Ref<MachineGun> gun(scene.rig.gun);
-        fire->onClick.AddListener(panels, [gun] {
+        fire->onPointerDown.AddListener(panels, [gun] {
             if (MachineGun* g = gun.get()) {
-                g->ToggleIsShooting(!g->isShooting);
+                g->ToggleIsShooting(true);
+            }
+        });
+        fire->onPointerUp.AddListener(panels, [gun] {
+            if (MachineGun* g = gun.get()) {
+                g->ToggleIsShooting(false);
             }
         });
     }
