@@ -159,6 +159,8 @@ class UIManager : public Behaviour<UIManager> {
     Ref<Button> fireGunButton;
     // The HUD's ZOOM, which the scene gives the camera's ZoomToggle.
     Ref<Button> zoomButton;
+    // The running power-up's name and seconds left, kept by the power-up manager.
+    Ref<Text> powerupText;
     ConfirmDialog confirmDialog;
     Ref<Button> pauseButton;
     // True while the overlay is up with the game stopped; aiming does nothing meanwhile.

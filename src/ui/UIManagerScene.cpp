@@ -225,6 +225,17 @@ void BuildHud(World& world, GameObject& canvas, UIManager& ui) {
     ammoBadge.gameObject().SetActive(false);
     ui.ammoBadgeList = {&ammoBadge};
 
+    // Under the level's state: the running power-up, on a card of its own so that its
+    // colour reads over the wash of the same colour.
+    Text& powerup = Label(world, hud, "Power-up", At({0.0f, 1.0f}, {300, 48}, {8, -228}), "", 28.0f,
+                          TextAnchor::MiddleCenter);
+    Image& powerupCard = powerup.gameObject().AddComponent<Image>();
+    powerupCard.sprite = "panel";
+    powerupCard.color = {1.0f, 1.0f, 1.0f, 0.75f};
+    powerupCard.raycastTarget = false;
+    powerup.gameObject().SetActive(false);
+    ui.powerupText = &powerup;
+
     ui.debugScreen = &Label(world, hud, "Debug", At({0.0f, 0.0f}, {320, 120}, {16, 16}), "", 18.0f);
     // The touch controls: fire under the right thumb, the rocket beside it, the zoom above.
     // Each fades with the input in use and is pressed by touches, never by the pointer.

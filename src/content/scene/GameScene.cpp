@@ -375,7 +375,7 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     scene.touchControls->aiming = scene.rig.aiming;
     scene.touchControls->ui = &ui;
     AddColliderUpdate(world, projectiles, templates);
-    scene.powerups = &AddPowerupManager(world);
+    scene.powerups = &AddPowerupManager(world, ui.powerupText.get());
 
     // The yes/no dialog.
     {
