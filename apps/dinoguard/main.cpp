@@ -73,7 +73,7 @@ struct Options {
 // What a scripted window run opens before its last frame.
 constexpr const char* kShowChoices[] = {"menu",     "shop",  "store",    "ad",       "end",
                                         "reminder", "home",  "upgrades", "settings", "credits",
-                                        "test",     "pause", "ammo",     "powerup"};
+                                        "test",     "pause", "ammo",     "powerup",  "getammo"};
 
 // The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
 // source tree it was built from, or installed.
@@ -222,6 +222,9 @@ class ScreenScript {
             notifications_->SendNotification(reminder, dg::NotificationManager::CHANNEL_ID);
         } else if (frame == kAfterStartup && MenuEntry()) {
             Press(MenuEntry());
+        } else if (show == "getammo" && ScreenUp() && !shopPressed_) {
+            // Out of ammunition, to the shop the screen offers.
+            shopPressed_ = Press(scene_.ui->shopButton.get());
         } else if (frame > kAfterStartup && InLevel()) {
             Play(frame);
         }
@@ -236,7 +239,8 @@ class ScreenScript {
         return pressed_ && ui.paused && ui.shopButton && ui.shopButton->isActiveAndEnabled();
     }
     bool InLevel() const {
-        return options_.show == "pause" || options_.show == "ammo" || options_.show == "powerup";
+        return options_.show == "pause" || options_.show == "ammo" || options_.show == "powerup" ||
+               options_.show == "getammo";
     }
 
   private:
@@ -287,6 +291,7 @@ class ScreenScript {
     const Options& options_;
     std::shared_ptr<dg::DesktopNotifications> notifications_;
     bool pressed_ = false;
+    bool shopPressed_ = false;
     int playingSince_ = 0;
 };
 
@@ -365,6 +370,11 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
             return overlay.toasts && !overlay.toasts->Shown().empty();
         };
         desktop.framesAfterFinish = 30;
+    } else if (show == "getammo") {
+        desktop.finished = [shown](dg::World&) {
+            return shown->panels->currentPanelName == "Shop";
+        };
+        desktop.framesAfterFinish = 40;
     } else if (script->InLevel()) {
         desktop.finished = [script](dg::World&) { return script->ScreenUp(); };
         desktop.framesAfterFinish = 40;

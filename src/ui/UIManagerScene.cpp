@@ -142,6 +142,9 @@ ScrollView MakeScrollView(World& world, GameObject& parent, std::string name, co
     view.scroll->horizontal = horizontal;
     view.scroll->vertical = !horizontal;
     view.content = content.GetComponent<RectTransform>();
+    // Set here, not left to its Awake: a panel that was never shown scrolls all the same.
+    view.scroll->content = view.content;
+    view.scroll->viewport = viewport.GetComponent<RectTransform>();
     return view;
 }
 
