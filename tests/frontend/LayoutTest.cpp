@@ -215,9 +215,11 @@ class GameWindow {
             if (const auto* scroll = p->GetComponent<ScrollRect>(); scroll && scroll->viewport) {
                 const Rect view =
                     WidgetDrawer::WindowRect(scroll->viewport->gameObject(), viewport);
-                if ((scroll->vertical && (r.x < view.x - 0.5f || r.xMax() > view.xMax() + 0.5f)) ||
-                    (scroll->horizontal &&
-                     (r.y < view.y - 0.5f || r.yMax() > view.yMax() + 0.5f))) {
+                // A view that pans both ways (the zoomable map) cuts its items on any side.
+                const bool across = scroll->horizontal && !scroll->vertical;
+                const bool down = scroll->vertical && !scroll->horizontal;
+                if ((down && (r.x < view.x - 0.5f || r.xMax() > view.xMax() + 0.5f)) ||
+                    (across && (r.y < view.y - 0.5f || r.yMax() > view.yMax() + 0.5f))) {
                     return false;
                 }
             }

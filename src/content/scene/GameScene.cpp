@@ -30,6 +30,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -539,7 +540,21 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
         OnClick(ui.mapLevelButtons[i].get(), panels,
                 [startAndPlay, level] { startAndPlay(level); });
     }
-    mapPanel.AddComponent<MapZoom>().content = ui.mapScrollContent;
+    {
+        // The wheel zooms the map and a drag pans it, across as well once it is zoomed in.
+        MapZoom& zoom = mapPanel.AddComponent<MapZoom>();
+        zoom.content = ui.mapScrollContent;
+        zoom.scroll = ui.mapScrollRect;
+        if (ScrollRect* scroll = ui.mapScrollRect.get()) {
+            scroll->horizontal = true;
+            scroll->wheelScrolls = false;
+            zoom.area = scroll->viewport;
+        }
+        for (GameObject* over : {&shopPanel, &upgradesPanel, &settingsPanel, &creditsPanel,
+                                 &testPanel, &introPanel, &scene.confirm->gameObject()}) {
+            zoom.coveredBy.emplace_back(over);
+        }
+    }
 
     // The overlay's buttons that lead out of the level or into the next one.
     OnClick(ui.quitButton.get(), panels, [pm] {
