@@ -212,7 +212,12 @@ int UIManager::ApplyScreenRow(const std::string& screenType, bool winState, int 
         DeactivateTurretAdButton();
         ActivateAdButton();
         OfferRewardedAd(winState ? "Win" : "Lose");
-        return winState ? random.Range(90, 93) : random.Range(80, 82);
+        if (!winState) {
+            return random.Range(80, 82);
+        }
+        const GameManager* gm = game();
+        const bool flawless = !gm || gm->levelFugitives == 0;
+        return random.Range(90, flawless ? FlawlessWinStoryId + 1 : FlawlessWinStoryId);
     }
     if (screenType == "Tutorial") {
         SetShown(tutorialScreenButton, true);

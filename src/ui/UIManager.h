@@ -52,6 +52,8 @@ class UIManager : public Behaviour<UIManager> {
     // The turret offer is kept for players who have come this far on the map.
     static constexpr int TurretOfferFromMapLevel = 4;
     static constexpr int RewardedShopIncomeFactor = 30;
+    // The win story that praises a level without a single escape: drawn only after one.
+    static constexpr int FlawlessWinStoryId = 92;
     // Shop ids up to this sell ammunition, the ones above rockets.
     static constexpr int LastAmmoItemId = 9;
     // The ammunition buttons that the ceiling-only check governs.
