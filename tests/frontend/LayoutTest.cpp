@@ -358,7 +358,7 @@ std::vector<Screen> Screens() {
          true,
          [](GameWindow& g) {
              g.Press(g.scene.menu.shop);
-             g.scene.economy->ShowMessage("Purchase failed: UserCancelled");
+             g.scene.economy->ReportPurchaseFailure("Purchase failed: UserCancelled");
          },
          {"Message Popup(Clone)"},
          {}},
