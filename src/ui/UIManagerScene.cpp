@@ -14,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/OrientationLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -48,6 +49,16 @@ Placement Inset(float left, float right, float top, float bottom) {
             {0.5f, 0.5f},
             {-(left + right), -(top + bottom)},
             {(left - right) * 0.5f, (bottom - top) * 0.5f}};
+}
+
+RectPlacement Turned(const Placement& at, float scale = 1.0f) {
+    return {at.anchorMin, at.anchorMax, at.pivot, at.size, at.position, scale};
+}
+
+// Places a widget one way on a screen held across and another on one held upright.
+void Orient(GameObject& widget, const Placement& landscape, const Placement& portrait,
+            float portraitScale = 1.0f) {
+    OrientationLayout::Add(widget, Turned(portrait, portraitScale)).landscape = Turned(landscape);
 }
 
 GameObject& Node(World& world, GameObject& parent, std::string name, const Placement& at) {
@@ -273,27 +284,44 @@ void BuildOverlay(World& world, GameObject& canvas, UIManager& ui) {
     // Room for two lines: the end screen's header starts with a line break.
     ui.headerText = &Label(world, overlay, "Header", At({0.5f, 1.0f}, {1100, 116}, {0, -12}),
                            "PAUSED", 44.0f, TextAnchor::MiddleCenter);
-    // Between the header and the button row, a fixed width in the middle of any screen.
+    // Between the header and the button row, a block in the middle of any screen: across,
+    // the picture beside the text; upright, the picture over the text, both larger.
     constexpr float kTop = 136.0f;
     constexpr float kBottom = 108.0f;
-    GameObject& story = Node(world, overlay, "Story Panel",
-                             {{0.5f, 0.0f},
-                              {0.5f, 1.0f},
-                              {0.5f, 0.5f},
-                              {1180.0f, -(kTop + kBottom)},
-                              {0.0f, (kBottom - kTop) * 0.5f}});
+    const Vector2 middle{0.0f, (kBottom - kTop) * 0.5f};
+    const Vector2 picture{520.0f, 390.0f};
+    const Vector2 text{620.0f, 140.0f};
+    const Vector2 stats{620.0f, 330.0f};
+    constexpr float kPictureUp = 2.0f;
+    constexpr float kTextUp = 1.6f;
+    constexpr float kStatsUp = 1.4f;
+    constexpr float kGap = 20.0f;
+    const float upright = picture.y * kPictureUp + kGap + text.y * kTextUp + stats.y * kStatsUp;
+    const Placement acrossBlock = At({0.5f, 0.5f}, {1180.0f, stats.y + text.y}, middle);
+    GameObject& story = Node(world, overlay, "Story Panel", acrossBlock);
+    Orient(story, acrossBlock, At({0.5f, 0.5f}, {1180.0f, upright}, middle));
     ui.storyPanel = &story;
-    ui.storyImage = &Picture(world, story, "Story Image", At({0.0f, 0.5f}, {520, 390}), "");
-    // The text and the statistics share the column right of the picture; the statistics
-    // start with two empty lines and run to ten.
-    ui.storyText = &Label(world, story, "Story Text", At({1.0f, 1.0f}, {620, 140}), "", 24.0f,
-                          TextAnchor::UpperLeft);
-    ui.levelStatsText = &Label(world, story, "Level Stats", At({1.0f, 1.0f}, {620, 330}, {0, -140}),
-                               "", 22.0f, TextAnchor::UpperLeft);
+    const Placement acrossPicture = At({0.0f, 1.0f}, picture);
+    ui.storyImage = &Picture(world, story, "Story Image", acrossPicture, "");
+    Orient(ui.storyImage->gameObject(), acrossPicture, At({0.5f, 1.0f}, picture), kPictureUp);
+    // The text and the statistics share the column beside (or under) the picture; the
+    // statistics start with two empty lines and run to ten.
+    const Placement acrossText = At({1.0f, 1.0f}, text);
+    ui.storyText = &Label(world, story, "Story Text", acrossText, "", 24.0f, TextAnchor::UpperLeft);
+    const float textDown = picture.y * kPictureUp + kGap;
+    Orient(ui.storyText->gameObject(), acrossText, At({0.5f, 1.0f}, text, {0.0f, -textDown}),
+           kTextUp);
+    const Placement acrossStats = At({1.0f, 1.0f}, stats, {0, -text.y});
+    ui.levelStatsText =
+        &Label(world, story, "Level Stats", acrossStats, "", 22.0f, TextAnchor::UpperLeft);
+    Orient(ui.levelStatsText->gameObject(), acrossStats,
+           At({0.5f, 1.0f}, stats, {0.0f, -(textDown + text.y * kTextUp)}), kStatsUp);
 
     // One row along the bottom that centres whichever buttons the screen shows.
-    GameObject& row = Node(world, overlay, "Buttons",
-                           {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 64.0f}, {0, 24}});
+    const Placement rowAt{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 64.0f}, {0, 24}};
+    GameObject& row = Node(world, overlay, "Buttons", rowAt);
+    // Bigger for the thumbs of a phone held upright.
+    Orient(row, rowAt, rowAt, 1.25f);
     auto& layout = row.AddComponent<LayoutGroup>();
     layout.axis = LayoutAxis::Horizontal;
     layout.spacing = 16.0f;
@@ -386,6 +414,8 @@ void BuildShop(World& world, GameObject& panel, const UIManagerLayout& layout, U
                        LayoutAxis::Horizontal);
     ui.shopScrollRect = view.scroll;
     ui.shopScrollContent = view.content;
+    // As many rows of cards as fill the panel's height, whichever way the screen is held.
+    view.content->GetComponent<LayoutGroup>()->wrapToFill = true;
 
     const std::vector<int> checked = ShopButtonIds(layout);
     const auto isChecked = [&checked](int id) {

@@ -29,6 +29,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OrientationLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
@@ -112,6 +113,12 @@ GameObject& CopyRect(World& world, GameObject& parent, std::string name, const G
         rect->pivot = from->pivot;
         rect->sizeDelta = from->sizeDelta;
         rect->anchoredPosition = from->anchoredPosition;
+        // And where it goes as the screen turns.
+        if (const auto* turn = like->GetComponent<OrientationLayout>()) {
+            auto& copy = object.AddComponent<OrientationLayout>();
+            copy.landscape = turn->landscape;
+            copy.portrait = turn->portrait;
+        }
     }
     return object;
 }
@@ -427,6 +434,19 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
         &Label(world, introPanel, "Slide Text", {0.5f, 0.5f}, {1000, 110}, {0, -180}, "", 28.0f);
     menu.nextSlide =
         &MakeButton(world, introPanel, "Next Button", {1.0f, 0.0f}, {200, 64}, {-136, 64}, "Next");
+    // Upright, the slide grows into the screen's height and the button under the thumb.
+    {
+        const auto centred = [](Vector2 size, Vector2 position, float scale) {
+            return RectPlacement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position, scale};
+        };
+        OrientationLayout::Add(panels.storyImage->gameObject(),
+                               centred({560, 420}, {0, 330}, 2.0f));
+        OrientationLayout::Add(panels.storyText->gameObject(),
+                               centred({1000, 110}, {0, -200}, 1.2f));
+        OrientationLayout::Add(
+            menu.nextSlide->gameObject(),
+            {{1.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {200, 64}, {-196, 96}, 1.6f});
+    }
     panels.nextButton = menu.nextSlide;
     panels.pauseScreen = &gameCanvas;
     {
@@ -439,10 +459,18 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
                                         ui.storyImage ? &ui.storyImage->gameObject() : nullptr);
         // A little over the picture, whose corners would show past the notice's.
         {
-            auto* rect = gameArea.GetComponent<RectTransform>();
-            rect->sizeDelta += Vector2{8.0f, 8.0f};
             // Grown about its centre, whatever its pivot.
-            rect->anchoredPosition += (rect->pivot - Vector2{0.5f, 0.5f}) * 8.0f;
+            const auto grow = [](Vector2& size, Vector2& position, Vector2 pivot) {
+                size += Vector2{8.0f, 8.0f};
+                position += (pivot - Vector2{0.5f, 0.5f}) * 8.0f;
+            };
+            auto* rect = gameArea.GetComponent<RectTransform>();
+            grow(rect->sizeDelta, rect->anchoredPosition, rect->pivot);
+            if (auto* turn = gameArea.GetComponent<OrientationLayout>()) {
+                for (RectPlacement* p : {&turn->landscape, &turn->portrait}) {
+                    grow(p->sizeDelta, p->anchoredPosition, p->pivot);
+                }
+            }
         }
         GameObject& menuNotice =
             Inset(world, menuCanvas, "Notice Column", kPanelLeft, kMargin, kPanelTop, kMargin);
