@@ -24,13 +24,7 @@ namespace dg {
 namespace {
 
 // Where a widget sits in its parent's rectangle.
-struct Placement {
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 size{100.0f, 100.0f};
-    Vector2 position;
-};
+using Placement = RectPlacement;
 
 // A fixed size at one point of the parent (0..1 on each axis), the pivot at that same point.
 Placement At(Vector2 anchor, Vector2 size, Vector2 offset = {}) {
@@ -51,14 +45,12 @@ Placement Inset(float left, float right, float top, float bottom) {
             {(left - right) * 0.5f, (bottom - top) * 0.5f}};
 }
 
-RectPlacement Turned(const Placement& at, float scale = 1.0f) {
-    return {at.anchorMin, at.anchorMax, at.pivot, at.size, at.position, scale};
-}
-
 // Places a widget one way on a screen held across and another on one held upright.
 void Orient(GameObject& widget, const Placement& landscape, const Placement& portrait,
             float portraitScale = 1.0f) {
-    OrientationLayout::Add(widget, Turned(portrait, portraitScale)).landscape = Turned(landscape);
+    Placement upright = portrait;
+    upright.scale = portraitScale;
+    OrientationLayout::Add(widget, upright).landscape = landscape;
 }
 
 GameObject& Node(World& world, GameObject& parent, std::string name, const Placement& at) {
@@ -67,8 +59,8 @@ GameObject& Node(World& world, GameObject& parent, std::string name, const Place
     rect.anchorMin = at.anchorMin;
     rect.anchorMax = at.anchorMax;
     rect.pivot = at.pivot;
-    rect.sizeDelta = at.size;
-    rect.anchoredPosition = at.position;
+    rect.sizeDelta = at.sizeDelta;
+    rect.anchoredPosition = at.anchoredPosition;
     return object;
 }
 
