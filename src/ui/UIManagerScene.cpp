@@ -452,15 +452,23 @@ void BuildUpgrades(World& world, GameObject& panel, UIManager& ui) {
     for (int i = 0; i < 8; ++i) {
         const float x = -345.0f + 230.0f * static_cast<float>(i % 4);
         const float y = i < 4 ? 90.0f : -140.0f;
-        GameObject& caption = Node(world, panel, std::string(names[i]) + " Title",
-                                   At({0.5f, 0.5f}, {size.x + 16.0f, 32.0f}, {x, y + 88.0f}));
+        const Placement captionAt = At({0.5f, 0.5f}, {size.x + 16.0f, 32.0f}, {x, y + 88.0f});
+        GameObject& caption = Node(world, panel, std::string(names[i]) + " Title", captionAt);
         Text& title = caption.AddComponent<Text>();
         title.text = names[i];
         title.alignment = TextAnchor::MiddleCenter;
         title.raycastTarget = false;
-        Button& button = LabelledButton(world, panel, std::string(names[i]) + " Button",
-                                        At({0.5f, 0.5f}, size, {x, y}), "");
+        const Placement buttonAt = At({0.5f, 0.5f}, size, {x, y});
+        Button& button =
+            LabelledButton(world, panel, std::string(names[i]) + " Button", buttonAt, "");
         *labels[i] = &LabelOf(button);
+        // Upright, two tracks a row down the panel's height, larger for the thumb.
+        constexpr float kUp = 1.7f;
+        const float ux = i % 2 == 0 ? -220.0f : 220.0f;
+        const float uy = 555.0f - 370.0f * static_cast<float>(i / 2);
+        Orient(caption, captionAt, At({0.5f, 0.5f}, captionAt.sizeDelta, {ux, uy + 88.0f * kUp}),
+               kUp);
+        Orient(button.gameObject(), buttonAt, At({0.5f, 0.5f}, size, {ux, uy}), kUp);
     }
 }
 

@@ -178,6 +178,18 @@ std::shared_ptr<const AudioClip> Tone(const std::string& name, float hz, float s
     return AudioClip::Create(name, kRate, std::move(samples));
 }
 
+// Upright, a panel's centred controls grow about its middle into the height it gains.
+void GrowUpright(GameObject& panel, float scale) {
+    for (GameObject* child : panel.children()) {
+        const RectTransform* rect = child->GetComponent<RectTransform>();
+        if (!rect || rect->anchorMin != Vector2{0.5f, 0.5f} || rect->anchorMax != rect->anchorMin) {
+            continue;
+        }
+        OrientationLayout::Add(*child, {rect->anchorMin, rect->anchorMax, rect->pivot,
+                                        rect->sizeDelta, rect->anchoredPosition * scale, scale});
+    }
+}
+
 template <class F>
 void OnClick(Button* button, Component& owner, F action) {
     if (button) {
@@ -803,6 +815,9 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             }
         });
         settingsPanel.AddComponent<SliderScript>();
+    }
+    for (GameObject* panel : {&settingsPanel, &creditsPanel, &testPanel}) {
+        GrowUpright(*panel, 1.3f);
     }
 
     // Reminders.
