@@ -307,7 +307,9 @@ void BuildOverlay(World& world, GameObject& canvas, UIManager& ui) {
     ui.levelStatsText =
         &Label(world, story, "Level Stats", acrossStats, "", 22.0f, TextAnchor::UpperLeft);
     Orient(ui.levelStatsText->gameObject(), acrossStats,
-           At({0.5f, 1.0f}, stats, {0.0f, -(textDown + text.y * kTextUp)}), kStatsUp);
+           At({0.5f, 1.0f}, {text.x * kTextUp / kStatsUp, stats.y},
+              {0.0f, -(textDown + text.y * kTextUp)}),
+           kStatsUp);
 
     // One row along the bottom that centres whichever buttons the screen shows.
     const Placement rowAt{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 64.0f}, {0, 24}};
