@@ -21,6 +21,7 @@
 #include "content/ContentError.h"
 #include "content/scene/Bot.h"
 #include "content/scene/GameScene.h"
+#include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "economy/InAppStore.h"
 #include "frontend/audio/OpenAlAudioBackend.h"
@@ -44,6 +45,7 @@
 #include "ui/UIManager.h"
 #include "ui/menus/PanelManager.h"
 #include "weapons/MachineGun.h"
+#include "weapons/PowerupManager.h"
 #include "weapons/ZoomToggle.h"
 
 namespace {
@@ -70,9 +72,9 @@ struct Options {
 };
 
 // What a scripted window run opens before its last frame.
-constexpr const char* kShowChoices[] = {"menu",     "shop",  "store",    "ad",       "end",
-                                        "reminder", "home",  "upgrades", "settings", "credits",
-                                        "test",     "pause", "ammo",     "ending",   "campaign"};
+constexpr const char* kShowChoices[] = {
+    "menu",    "shop", "store", "ad",   "end",    "reminder", "home",    "upgrades", "settings",
+    "credits", "test", "pause", "ammo", "ending", "campaign", "powerup", "getammo"};
 
 // The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
 // source tree it was built from, or installed.
@@ -230,13 +232,13 @@ class ScreenScript {
             scene_.gameManager->StartLevel(options_.level > 0 ? options_.level : 1);
             scene_.panels->PlayGame();
         }
-        if (frame == kAfterStartup && (show == "shop" || show == "store")) {
+        if (frame == kAfterStartup && (show == "shop" || show == "store" || show == "ad")) {
             Press(scene_.menu.shop);
         } else if (frame == kAfterStartup + 40 && show == "store" &&
                    !scene_.menu.shopItems.empty()) {
             Press(scene_.menu.shopItems.front());
-        } else if (show == "ad" && frame >= kAfterStartup && !pressed_) {
-            // The button wakes once the first rewarded ad has loaded.
+        } else if (show == "ad" && frame > kAfterStartup && !pressed_) {
+            // The shop's ad button, once the shop is open and the first rewarded ad has loaded.
             pressed_ = Press(scene_.menu.rewardedAd);
         } else if (frame == kAfterStartup && show == "reminder" && notifications_) {
             dg::Notification reminder{"Help Cats!!", "Give dinos a lesson!",
@@ -252,6 +254,9 @@ class ScreenScript {
             Press(scene_.menu.nextSlide);
         } else if (frame == kAfterStartup && MenuEntry()) {
             Press(MenuEntry());
+        } else if (show == "getammo" && ScreenUp() && !shopPressed_) {
+            // Out of ammunition, to the shop the screen offers.
+            shopPressed_ = Press(scene_.ui->shopButton.get());
         } else if (frame > kAfterStartup && InLevel()) {
             Play(frame);
         }
@@ -260,9 +265,15 @@ class ScreenScript {
     // Whether the asked screen is up, for the screens that take a while to reach.
     bool ScreenUp() const {
         const dg::UIManager& ui = *scene_.ui;
+        if (options_.show == "powerup") {
+            return pressed_ && scene_.powerups && scene_.powerups->isPowerupActive;
+        }
         return pressed_ && ui.paused && ui.shopButton && ui.shopButton->isActiveAndEnabled();
     }
-    bool InLevel() const { return options_.show == "pause" || options_.show == "ammo"; }
+    bool InLevel() const {
+        return options_.show == "pause" || options_.show == "ammo" || options_.show == "powerup" ||
+               options_.show == "getammo";
+    }
 
   private:
     static bool Press(dg::Button* button) { return button && button->Click(); }
@@ -296,10 +307,15 @@ class ScreenScript {
         }
         if (options_.show == "pause") {
             pressed_ = Press(ui.pauseButton.get());
+        } else if (options_.show == "powerup") {
+            // As a shot barrel hands one out, with the gun firing under its wash.
+            dg::GameEventManager::Of(scene_.gameManager->world())
+                .OnPowerUpActivated.Raise("Super Hero");
+            pressed_ = ui.fireGunButton && ui.fireGunButton->PointerDown();
         } else {
             // A belt that one burst of the gun empties.
             scene_.gameManager->gameData.ammoCount = 12;
-            pressed_ = Press(ui.fireGunButton.get());
+            pressed_ = ui.fireGunButton && ui.fireGunButton->PointerDown();
         }
     }
 
@@ -307,6 +323,7 @@ class ScreenScript {
     const Options& options_;
     std::shared_ptr<dg::DesktopNotifications> notifications_;
     bool pressed_ = false;
+    bool shopPressed_ = false;
     int playingSince_ = 0;
 };
 
@@ -385,6 +402,11 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
             return overlay.toasts && !overlay.toasts->Shown().empty();
         };
         desktop.framesAfterFinish = 30;
+    } else if (show == "getammo") {
+        desktop.finished = [shown](dg::World&) {
+            return shown->panels->currentPanelName == "Shop";
+        };
+        desktop.framesAfterFinish = 40;
     } else if (script->InLevel()) {
         desktop.finished = [script](dg::World&) { return script->ScreenUp(); };
         desktop.framesAfterFinish = 40;

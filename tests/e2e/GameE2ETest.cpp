@@ -358,7 +358,8 @@ TEST_F(GameE2E, OutOfAmmunitionLeadsToTheShopWhereBuyingAmmoLetsThePlayerContinu
     // Nearly empty, with the gold for a box.
     game->data().ammoCount = 40;
     game->data().gold = 5000;
-    game->Click(game->ui().fireGunButton, 1);
+    // The fire control is held down, as a finger holds it.
+    ASSERT_TRUE(game->ui().fireGunButton->PointerDown());
     ASSERT_TRUE(game->Until([&] { return game->ui().isOutOfAmmo; }, 30.0f));
     game->Frames(30);
     ASSERT_TRUE(game->ui().paused);

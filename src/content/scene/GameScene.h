@@ -33,6 +33,7 @@ class Slider;
 class StoreClient;
 class SystemBrowser;
 class Toggle;
+class TouchControls;
 class UIManager;
 class World;
 
@@ -106,6 +107,7 @@ struct GameScene {
     AudioManager* audio = nullptr;
     NotificationManager* notifications = nullptr;
     PowerupManager* powerups = nullptr;
+    TouchControls* touchControls = nullptr;
     GameObject* player = nullptr;
     GunRig rig;
     LevelPlayObjects play;
