@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Version.h"
 #include "cloud/CloudServer.h"
 #include "cloud/SaveStore.h"
 #include "platform/log/SpdlogSink.h"
@@ -206,6 +207,7 @@ bool Goal(const PhaseResult& r, double perSecond) {
 int main(int argc, char** argv) {
     Options options;
     CLI::App app{"dinoguard-cloud-load: a bounded load run against dinoguard-cloud on 127.0.0.1"};
+    app.set_version_flag("--version", std::string("dinoguard-cloud-load ") + dg::kVersion);
     app.add_option("--target", options.target,
                    "a running server, http://127.0.0.1:PORT (default: start one here)");
     app.add_option("--db", options.db,

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "Version.h"
 #include "cloud/CloudConfig.h"
 #include "cloud/HttpCloudBackend.h"
 #include "content/CatalogueLoader.h"
@@ -73,8 +74,9 @@ constexpr const char* kShowChoices[] = {"menu",     "shop",  "store",    "ad",  
                                         "reminder", "home",  "upgrades", "settings", "credits",
                                         "test",     "pause", "ammo"};
 
-// The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
-// source tree it was built from, or installed.
+// The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary or installed
+// with it (<prefix>/share/dinoguard/data for <prefix>/bin/dinoguard), in the source tree it was
+// built from, or installed under /usr. An installed game prefers its own data to the tree.
 std::filesystem::path FindContent(const Options& options, const char* argv0) {
     if (!options.content.empty()) {
         return options.content;
@@ -82,11 +84,18 @@ std::filesystem::path FindContent(const Options& options, const char* argv0) {
     if (const char* env = std::getenv("DINOGUARD_DATA"); env && *env) {
         return env;
     }
+    // argv[0] is a bare name when the game is started from PATH: the kernel knows better.
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::weakly_canonical(argv0, ec).parent_path();
+    std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        binary = std::filesystem::weakly_canonical(argv0, ec);
+    }
+    std::filesystem::path dir = binary.parent_path();
     for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
-        if (std::filesystem::exists(dir / "data" / "levels.json", ec)) {
-            return dir / "data";
+        for (const std::filesystem::path& data : {dir / "data", dir / "share/dinoguard/data"}) {
+            if (std::filesystem::exists(data / "levels.json", ec)) {
+                return data;
+            }
         }
     }
 #ifdef DINOGUARD_SOURCE_DATA
@@ -367,6 +376,7 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
 int main(int argc, char** argv) {
     Options options;
     CLI::App app{"Dinoguard"};
+    app.set_version_flag("--version", std::string("dinoguard ") + dg::kVersion);
     app.add_flag("--headless", options.headless, "Run without a window");
     app.add_flag("--autoplay", options.autoplay, "Let the bot play (headless)");
     app.add_option("--levels", options.levels, "Levels the bot plays, A-B");
