@@ -26,6 +26,13 @@ std::vector<std::string> Split(const std::string& text, char by) {
     return parts;
 }
 
+std::string ToLower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
 // "INT:INT in [1 - 4096]=128" -> type, constraint, default. A type name is upper case.
 void ParseValue(const std::string& spec, HelpOption& option) {
     size_t end = 0;
@@ -46,20 +53,25 @@ void ParseValue(const std::string& spec, HelpOption& option) {
     }
 }
 
-// Roff text: backslashes doubled, a line never starting with a control character, and a
-// hyphen that starts a word (an option's name) written as a minus sign.
+// Roff text: backslashes doubled, a line never starting with a control character, and every
+// hyphen of an option's name ("--data-dir", a word starting with a hyphen) written as a minus
+// sign, so that the name can be copied from the page as it stands.
 std::string Escape(const std::string& text) {
     std::string out;
+    bool inOption = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\\') {
-            out += "\\e";
-        } else if (c == '-' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '-' ||
-                                text[i - 1] == '(' || text[i - 1] == ',')) {
+        const bool wordStart = i == 0 || text[i - 1] == ' ' || text[i - 1] == '(' ||
+                               text[i - 1] == ',' || text[i - 1] == '"';
+        if (c == '-' && (wordStart || inOption)) {
+            inOption = true;
             out += "\\-";
-        } else {
-            out += c;
+            continue;
         }
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            inOption = false;
+        }
+        out += c == '\\' ? std::string("\\e") : std::string(1, c);
     }
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) {
         out.insert(0, "\\&");
@@ -105,11 +117,7 @@ std::string DescribeConstraint(const std::string& constraint) {
     if (constraint == "NONNEGATIVE") {
         return "0 or more";
     }
-    std::string lower;
-    for (const char c : constraint) {
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lower;
+    return ToLower(constraint);
 }
 
 std::string RenderOption(const HelpOption& option) {
@@ -145,6 +153,47 @@ std::string RenderOption(const HelpOption& option) {
         text += ".";
     }
     return ".TP\n" + head + "\n" + Escape(text) + "\n";
+}
+
+std::string FirstWord(const std::string& text) {
+    return text.substr(0, text.find(' '));
+}
+
+// Roff's minus signs and zero-width marks back to plain text.
+std::string Unescape(std::string text) {
+    for (size_t at; (at = text.find("\\-")) != std::string::npos;) {
+        text.replace(at, 2, "-");
+    }
+    for (size_t at; (at = text.find("\\&")) != std::string::npos;) {
+        text.erase(at, 2);
+    }
+    return text;
+}
+
+// The long options ("\\-\\-listen", also "\\-\\-data-dir") a line of roff names.
+std::vector<std::string> LongOptions(const std::string& line) {
+    std::vector<std::string> names;
+    const std::string mark = "\\-\\-";
+    for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + 1)) {
+        size_t end = at + mark.size();
+        std::string name = "--";
+        while (end < line.size()) {
+            if (std::isalnum(static_cast<unsigned char>(line[end]))) {
+                name += line[end++];
+            } else if (line.compare(end, 2, "\\-") == 0) {
+                name += '-';
+                end += 2;
+            } else if (line[end] == '-' && name.size() > 2) {
+                name += line[end++];
+            } else {
+                break;
+            }
+        }
+        if (name.size() > 2) {
+            names.push_back(name);
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -205,27 +254,51 @@ std::string RenderManPage(const std::string& page, const std::vector<HelpOption>
 
 std::vector<std::string> MentionedOptions(const std::string& roff) {
     std::set<std::string> seen;
-    const std::string mark = "\\-\\-";
-    for (size_t at = roff.find(mark); at != std::string::npos; at = roff.find(mark, at + 1)) {
-        size_t end = at + mark.size();
-        std::string name = "--";
-        while (end < roff.size()) {
-            const char c = roff[end];
-            if (std::isalnum(static_cast<unsigned char>(c))) {
-                name += c;
-                ++end;
-            } else if (roff.compare(end, 2, "\\-") == 0) {
-                name += '-';
-                end += 2;
-            } else {
-                break;
-            }
+    std::string program;
+    bool example = false;
+    for (const std::string& line : Split(roff, '\n')) {
+        if (line.starts_with(".TH ")) {
+            program = Unescape(FirstWord(line.substr(4)));
+        } else if (line == ".EX" || line == ".EE") {
+            example = line == ".EX";
+        } else if (example && Unescape(FirstWord(line)) != ToLower(program)) {
+            continue;  // another program's command line
         }
-        if (name.size() > 2) {
+        for (const std::string& name : LongOptions(line)) {
             seen.insert(name);
         }
     }
     return {seen.begin(), seen.end()};
+}
+
+std::vector<std::string> CheckManPage(const std::string& roff, const std::string& help,
+                                      const std::string& version) {
+    std::vector<std::string> faults;
+    std::set<std::string> listed;
+    for (const HelpOption& option : ParseHelp(help)) {
+        for (const std::string& name : option.names) {
+            if (name.starts_with("--")) {
+                listed.insert(name);
+            }
+        }
+    }
+    const std::vector<std::string> mentioned = MentionedOptions(roff);
+    const std::set<std::string> described(mentioned.begin(), mentioned.end());
+    for (const std::string& name : listed) {
+        if (!described.contains(name)) {
+            faults.push_back("the page does not describe " + name);
+        }
+    }
+    for (const std::string& name : described) {
+        if (!listed.contains(name)) {
+            faults.push_back("the page mentions " + name + ", which the program does not have");
+        }
+    }
+    const std::string header = roff.substr(0, roff.find('\n'));
+    if (version.empty() || header.find('"' + version + '"') == std::string::npos) {
+        faults.push_back("the page's header does not name the version \"" + version + "\"");
+    }
+    return faults;
 }
 
 }  // namespace dg::packaging

@@ -25,7 +25,14 @@ bool RunProgram(const std::string& command, std::string& output);
 std::string RenderManPage(const std::string& page, const std::vector<HelpOption>& options,
                           const std::string& version);
 
-// The long options ("--listen") a roff page mentions anywhere, written as "\-\-listen".
+// The long options ("--listen") a roff page mentions for its own program, written as
+// "\-\-listen": another program's command lines in the examples do not count.
 std::vector<std::string> MentionedOptions(const std::string& roff);
+
+// What keeps a page true to its program: every long option the program's --help lists is
+// described, every option the page mentions exists, and the header names the program's
+// --version text. One line per fault; none when the page is in sync.
+std::vector<std::string> CheckManPage(const std::string& roff, const std::string& help,
+                                      const std::string& version);
 
 }  // namespace dg::packaging

@@ -381,13 +381,16 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", options.autoplay, "Let the bot play (headless)");
     app.add_option("--levels", options.levels, "Levels the bot plays, A-B");
     app.add_option("--seed", options.seed, "Random seed");
-    app.add_option("--data-dir", options.dataDir, "Player data folder");
-    app.add_option("--report", options.report, "JSON report of the levels played");
+    app.add_option("--data-dir", options.dataDir, "Player data folder")->type_name("DIR");
+    app.add_option("--report", options.report, "JSON report of the levels played")
+        ->type_name("FILE");
     app.add_option("--max-seconds", options.maxSeconds, "Game-time bound per level");
-    app.add_option("--content", options.content, "Folder of the game's catalogues");
-    app.add_option("--cloud-url", options.cloudUrl, "Cloud-save server");
+    app.add_option("--content", options.content, "Folder of the game's catalogues")
+        ->type_name("DIR");
+    app.add_option("--cloud-url", options.cloudUrl, "Cloud-save server")->type_name("URL");
     app.add_option("--screenshot", options.screenshot,
-                   "Run the window at 1/60 s a frame and write its last frame as a PNG");
+                   "Run the window at 1/60 s a frame and write its last frame as a PNG")
+        ->type_name("FILE");
     app.add_option("--frames", options.frames, "Frames the window runs (0: until closed)");
     app.add_option("--level", options.level, "Start this level after the start-up (window)")
         ->check(CLI::PositiveNumber);
