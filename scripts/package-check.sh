@@ -66,8 +66,11 @@ appstreamcli validate --no-net /usr/share/metainfo/example.dinoguard.Dinoguard.m
 desktop-file-validate /usr/share/applications/example.dinoguard.Dinoguard.desktop
 systemd-analyze verify /usr/lib/systemd/system/dinoguard-cloud.service
 [ -d /var/lib/dinoguard-cloud ] || fail "no state folder /var/lib/dinoguard-cloud"
-[ "$(dinoguard-cloud --version)" = "dinoguard-cloud $(dpkg-query -W -f '${Version}' dinoguard-cloud)" ] ||
-    fail "dinoguard-cloud --version: $(dinoguard-cloud --version)"
+version="$(dpkg-query -W -f '${Version}' dinoguard-cloud)"
+for program in /usr/games/dinoguard /usr/bin/dinoguard-cloud; do
+    [ "$("$program" --version)" = "$(basename "$program") $version" ] ||
+        fail "$program --version: $("$program" --version)"
+done
 
 echo "== the installed game, from a player's PATH, on a fresh player folder"
 # A player: no privileges, the PATH a Debian login gives (with /usr/games), a new home.
@@ -111,6 +114,8 @@ server=""
 [ "$status" -eq 0 ] || { cat "$work/server.log"; fail "the server stopped with status $status"; }
 [ -s /var/lib/dinoguard-cloud/cloud.db ] || fail "no database in the state folder"
 
+# A purge rather than a removal: a removed service keeps its mask and the package manager's
+# note of it until it is purged.
 echo "== purged"
 env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq dinoguard dinoguard-cloud \
     >"$work/purge.log" || { cat "$work/purge.log"; exit 1; }
@@ -120,4 +125,5 @@ left="$(comm -13 "$work/before" "$work/after" | grep -v '^/var/lib/dinoguard-clo
 [ -z "$left" ] || fail "left behind after the purge:"$'\n'"$left"
 gone="$(comm -23 "$work/before" "$work/after" || true)"
 [ -z "$gone" ] || fail "gone after the purge:"$'\n'"$gone"
+[ -s "$player/.local/share/dinoguard/prefs.json" ] || fail "the purge took the player's data"
 echo "nothing left behind but /var/lib/dinoguard-cloud"
