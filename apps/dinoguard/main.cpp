@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "Version.h"
 #include "cloud/HttpCloudBackend.h"
 #include "content/CatalogueLoader.h"
 #include "content/ContentError.h"
@@ -76,8 +77,9 @@ constexpr const char* kShowChoices[] = {
     "menu",    "shop", "store", "ad",   "end",    "reminder", "home",    "upgrades", "settings",
     "credits", "test", "pause", "ammo", "ending", "campaign", "powerup", "getammo"};
 
-// The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
-// source tree it was built from, or installed.
+// The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary or installed
+// with it (<prefix>/share/dinoguard/data for <prefix>/bin/dinoguard), in the source tree it was
+// built from, or installed under /usr. An installed game prefers its own data to the tree.
 std::filesystem::path FindContent(const Options& options, const char* argv0) {
     if (!options.content.empty()) {
         return options.content;
@@ -85,11 +87,18 @@ std::filesystem::path FindContent(const Options& options, const char* argv0) {
     if (const char* env = std::getenv("DINOGUARD_DATA"); env && *env) {
         return env;
     }
+    // argv[0] is a bare name when the game is started from PATH: the kernel knows better.
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::weakly_canonical(argv0, ec).parent_path();
+    std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        binary = std::filesystem::weakly_canonical(argv0, ec);
+    }
+    std::filesystem::path dir = binary.parent_path();
     for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
-        if (std::filesystem::exists(dir / "data" / "levels.json", ec)) {
-            return dir / "data";
+        for (const std::filesystem::path& data : {dir / "data", dir / "share/dinoguard/data"}) {
+            if (std::filesystem::exists(data / "levels.json", ec)) {
+                return data;
+            }
         }
     }
 #ifdef DINOGUARD_SOURCE_DATA
@@ -421,17 +430,21 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
 int main(int argc, char** argv) {
     Options options;
     CLI::App app{"Dinoguard"};
+    app.set_version_flag("--version", std::string("dinoguard ") + dg::kVersion);
     app.add_flag("--headless", options.headless, "Run without a window");
     app.add_flag("--autoplay", options.autoplay, "Let the bot play (headless)");
     app.add_option("--levels", options.levels, "Levels the bot plays, A-B");
     app.add_option("--seed", options.seed, "Random seed");
-    app.add_option("--data-dir", options.dataDir, "Player data folder");
-    app.add_option("--report", options.report, "JSON report of the levels played");
+    app.add_option("--data-dir", options.dataDir, "Player data folder")->type_name("DIR");
+    app.add_option("--report", options.report, "JSON report of the levels played")
+        ->type_name("FILE");
     app.add_option("--max-seconds", options.maxSeconds, "Game-time bound per level");
-    app.add_option("--content", options.content, "Folder of the game's catalogues");
-    app.add_option("--cloud-url", options.cloudUrl, "Cloud-save server");
+    app.add_option("--content", options.content, "Folder of the game's catalogues")
+        ->type_name("DIR");
+    app.add_option("--cloud-url", options.cloudUrl, "Cloud-save server")->type_name("URL");
     app.add_option("--screenshot", options.screenshot,
-                   "Run the window at 1/60 s a frame and write its last frame as a PNG");
+                   "Run the window at 1/60 s a frame and write its last frame as a PNG")
+        ->type_name("FILE");
     app.add_option("--frames", options.frames, "Frames the window runs (0: until closed)");
     app.add_option("--level", options.level, "Start this level after the start-up (window)")
         ->check(CLI::PositiveNumber);
