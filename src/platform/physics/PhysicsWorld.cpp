@@ -783,18 +783,21 @@ struct PhysicsWorld::Impl {
 
     // moving holds a packed copy of what the pair test reads, in the grid's numbering, so
     // the test runs through one small array in order.
-    // The copies are taken in slot order and then put in place: reading the colliders in the
-    // grid's order would jump all over them in a large crowd.
-    void BuildGrid() {
+    // The grid's items and their packed copies are taken in slot order, as the colliders are
+    // brought up to date in one pass; BuildGrid then puts the copies in the grid's order
+    // (reading the colliders in that order would jump all over them in a large crowd).
+    void StartGridItems() {
         gridItems.clear();
         hotItems.clear();
-        for (size_t i = 0; i < colliders.size(); ++i) {
-            const ColliderEntry& e = colliders[i];
-            if (e.collider && e.body >= 0) {
-                gridItems.push_back({e.bounds, static_cast<int32_t>(i), e.group, e.mask});
-                hotItems.push_back(Hot(static_cast<int32_t>(i)));
-            }
+    }
+    void AddGridItem(size_t slot) {
+        const ColliderEntry& e = colliders[slot];
+        if (e.collider && e.body >= 0) {
+            gridItems.push_back({e.bounds, static_cast<int32_t>(slot), e.group, e.mask});
+            hotItems.push_back(Hot(static_cast<int32_t>(slot)));
         }
+    }
+    void BuildGrid() {
         grid.Build(gridItems);
         moving.resize(gridItems.size());
         for (size_t i = 0; i < hotItems.size(); ++i) {
@@ -884,7 +887,9 @@ struct PhysicsWorld::Impl {
             solidWorld.stepSimulation(dt, 0);
         }
         PullBodies();
-        for (ColliderEntry& e : colliders) {
+        StartGridItems();
+        for (size_t slot = 0; slot < colliders.size(); ++slot) {
+            ColliderEntry& e = colliders[slot];
             if (!e.collider) {
                 continue;
             }
@@ -898,6 +903,7 @@ struct PhysicsWorld::Impl {
                 e.sweep = e.shape.center - e.startCenter;
             }
             UpdateBroadphase(e);
+            AddGridItem(slot);
         }
         BuildGrid();
         FindContacts();
@@ -907,12 +913,15 @@ struct PhysicsWorld::Impl {
 
     void SyncTransforms() {
         FileStatic();
-        for (ColliderEntry& e : colliders) {
+        StartGridItems();
+        for (size_t slot = 0; slot < colliders.size(); ++slot) {
+            ColliderEntry& e = colliders[slot];
             if (e.collider) {
                 e.dynamic = IsDynamic(e.body);
                 MeasureNow(e);
                 e.sweep = Vector3::zero();
                 UpdateBroadphase(e);
+                AddGridItem(slot);
             }
         }
         BuildGrid();
