@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "frontend/HudSprites.h"
 #include "frontend/Pictures.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
@@ -323,6 +324,8 @@ void WidgetDrawer::DrawImage(GameObject& object, const Rect& r, const Context& c
                              10.0f * s);
     } else if (sprite == "coin" || sprite == "bullets" || sprite == "rocket") {
         DrawIcon(sprite, area, color, a);
+    } else if (DrawHudSprite(*draw_, sprite, area, color, a, s)) {
+        // A play feedback or map mark.
     } else if (!sprite.empty() && catalogues_->pictures.Find(sprite)) {
         const unsigned texture = PictureTexture(sprite);
         const float u1 = image->type == ImageType::Filled ? image->fillAmount() : 1.0f;

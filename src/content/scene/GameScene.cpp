@@ -39,6 +39,7 @@
 #include "ui/UIManagerScene.h"
 #include "ui/audio/AudioManager.h"
 #include "ui/audio/SliderScript.h"
+#include "ui/feedback/PlayFeedback.h"
 #include "ui/menus/ConfirmationDialog.h"
 #include "ui/menus/Credits.h"
 #include "ui/menus/MapZoom.h"
@@ -368,6 +369,7 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     scene.rig = BuildGunRig(world, *scene.player, ui.launchRocketButton.get());
     AddColliderUpdate(world, projectiles, templates);
     scene.powerups = &AddPowerupManager(world);
+    scene.feedback = &BuildPlayFeedback(world, ui, scene.play.director);
 
     // The yes/no dialog.
     {

@@ -27,6 +27,7 @@ class JavaBridge;
 class LocalNotifications;
 class NotificationManager;
 class PanelManager;
+class PlayFeedback;
 class PowerupManager;
 class SaveManager;
 class Slider;
@@ -105,6 +106,7 @@ struct GameScene {
     AudioManager* audio = nullptr;
     NotificationManager* notifications = nullptr;
     PowerupManager* powerups = nullptr;
+    PlayFeedback* feedback = nullptr;
     GameObject* player = nullptr;
     GunRig rig;
     LevelPlayObjects play;
