@@ -59,6 +59,7 @@ struct Options {
     float maxSeconds = 600.0f;
     std::string content;
     std::string cloudUrl;
+    bool dev = false;
     // Windowed, scripted runs.
     std::string screenshot;
     int frames = 0;
@@ -376,6 +377,7 @@ int main(int argc, char** argv) {
     app.add_option("--max-seconds", options.maxSeconds, "Game-time bound per level");
     app.add_option("--content", options.content, "Folder of the game's catalogues");
     app.add_option("--cloud-url", options.cloudUrl, "Cloud-save server");
+    app.add_flag("--dev", options.dev, "Developer tools: the test panel in the main menu");
     app.add_option("--screenshot", options.screenshot,
                    "Run the window at 1/60 s a frame and write its last frame as a PNG");
     app.add_option("--frames", options.frames, "Frames the window runs (0: until closed)");
@@ -443,6 +445,8 @@ int main(int argc, char** argv) {
     }
 
     dg::SceneOptions sceneOptions;
+    // A scripted shot of the test panel asks for it.
+    sceneOptions.devTools = options.dev || options.show == "test";
     if (!options.cloudUrl.empty()) {
         sceneOptions.cloud = std::make_shared<dg::cloud::HttpCloudBackend>(
             world.mainThread, dg::cloud::LoadCloudConfig(config.dataFolder, options.cloudUrl),

@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
+#include "ui/menus/ConfirmationDialog.h"
 #include "ui/menus/PanelManager.h"
 
 namespace dg {
@@ -47,10 +48,11 @@ bool Clickable(Button* button) {
 
 // One running game: a world on its own data folder with a clock the test sets.
 struct Game {
-    explicit Game(const std::filesystem::path& folder, const Catalogues& catalogues)
+    explicit Game(const std::filesystem::path& folder, const Catalogues& catalogues,
+                  const SceneOptions& options = {})
         : world(WorldConfig{folder, 7}) {
         clock = FakeClock::InstallIn(world, DateTime::FromParts(2024, 3, 9, 23, 50, 0));
-        scene = BuildGameScene(world, catalogues);
+        scene = BuildGameScene(world, catalogues, options);
         world.Step(kFrame);
     }
     ~Game() { world.Shutdown(); }
@@ -148,6 +150,12 @@ class GameE2E : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::unique_ptr<Game> Launch() { return std::make_unique<Game>(folder, catalogues); }
+    // A developer's run, with the test panel.
+    std::unique_ptr<Game> LaunchDev() {
+        SceneOptions options;
+        options.devTools = true;
+        return std::make_unique<Game>(folder, catalogues, options);
+    }
 
     Catalogues catalogues;
     std::filesystem::path folder;
@@ -274,14 +282,19 @@ TEST_F(GameE2E, TheSaveWrittenAtLevelEndIsReadBackByANewWorld) {
 
 TEST_F(GameE2E, ResetFromTheTestPanelStartsTheRecordOverAndSavesIt) {
     {
-        auto game = Launch();
+        auto game = LaunchDev();
         game->FirstLaunchToMenu();
         game->Click(game->scene.menu.test);
         game->Click(game->scene.menu.maxUpgrade);
         game->Click(game->scene.menu.maxAmmo);
         EXPECT_GT(game->data().ammoDamage, GameData{}.ammoDamage);
         game->Click(game->scene.menu.save);
+        // The reset asks first: no keeps everything, yes starts over.
         game->Click(game->scene.menu.reset);
+        game->Click(game->scene.confirm->noButton);
+        EXPECT_GT(game->data().ammoDamage, GameData{}.ammoDamage);
+        game->Click(game->scene.menu.reset);
+        game->Click(game->scene.confirm->yesButton);
         EXPECT_EQ(game->data().ammoDamage, GameData{}.ammoDamage);
         EXPECT_EQ(game->data().ammoCount, GameData{}.ammoCount);
         EXPECT_EQ(game->data().maxMapLevel, 1);
@@ -315,8 +328,18 @@ TEST_F(GameE2E, ADailyGiftClaimedBeforeMidnightIsOfferedAgainAfterIt) {
     EXPECT_GT(game->data().ammoCount, afterFirst);
 }
 
+TEST_F(GameE2E, TheTestPanelIsOnlyThereForDevelopers) {
+    auto player = Launch();
+    player->FirstLaunchToMenu();
+    EXPECT_FALSE(Clickable(player->scene.menu.test));
+    player.reset();
+    auto developer = LaunchDev();
+    developer->Frames(5);
+    EXPECT_TRUE(Clickable(developer->scene.menu.test));
+}
+
 TEST_F(GameE2E, TheTestPanelPlaysTestLevel87) {
-    auto game = Launch();
+    auto game = LaunchDev();
     game->FirstLaunchToMenu();
     game->Click(game->scene.menu.test);
     game->Click(game->scene.menu.playTestLevel);

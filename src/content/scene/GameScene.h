@@ -26,6 +26,7 @@ class InAppStore;
 class JavaBridge;
 class LocalNotifications;
 class NotificationManager;
+class MenuGuide;
 class PanelManager;
 class PlayFeedback;
 class PowerupManager;
@@ -51,6 +52,9 @@ struct SceneOptions {
     float houseAdSeconds = 0.0f;
     std::string steamUrl = "https://store.steampowered.com/";
     std::string gameUrl = "https://dinoguard.example/";
+    // The test panel (MaxAmmo, MaxUpgrade, PlayTestLevel, reset...) is a developer's tool:
+    // without this its menu entry is left out.
+    bool devTools = false;
 };
 
 // The main menu's controls, by what they do; each is also found by its object's name.
@@ -67,6 +71,7 @@ struct MenuControls {
     Button* returnToGame = nullptr;  // back into a level left for the shop
     Button* showIntro = nullptr;
     Button* nextSlide = nullptr;
+    Button* skipSlides = nullptr;  // ends the slide show at once
     Button* infoClose = nullptr;
     Button* steamLink = nullptr;
     Button* gameLink = nullptr;
@@ -107,6 +112,7 @@ struct GameScene {
     NotificationManager* notifications = nullptr;
     PowerupManager* powerups = nullptr;
     PlayFeedback* feedback = nullptr;
+    MenuGuide* menuGuide = nullptr;
     GameObject* player = nullptr;
     GunRig rig;
     LevelPlayObjects play;
