@@ -82,7 +82,10 @@ int RunDesktop(World& world, const DesktopOptions& options) {
         int frameLimit = options.frames;
         for (int frameIndex = 0; !quit && (frameLimit <= 0 || frameIndex < frameLimit);
              ++frameIndex) {
-            Viewport viewport = window.CurrentViewport();
+            ControlSettings& controls = ControlSettings::Of(world);
+            controls.keyboard = true;
+            mapper.SetControls(&controls);
+            Viewport viewport = window.CurrentViewport().Scaled(controls.uiScale);
             mapper.SetViewport(viewport);
             world.screen.width = viewport.screenWidth;
             world.screen.height = viewport.screenHeight;
@@ -107,7 +110,8 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                         focused = false;
                     }
                 }
-                if (const std::optional<InputEvent> e = Translate(event, ratio)) {
+                if (const std::optional<InputEvent> e = Translate(event, ratio);
+                    e && !CaptureKey(controls, *e)) {
                     mapper.Handle(*e, world.screen);
                 }
             }
@@ -164,7 +168,7 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                 mapper.EndFrame();
                 continue;
             }
-            viewport = window.CurrentViewport();
+            viewport = window.CurrentViewport().Scaled(controls.uiScale);
             builder.Build(world, viewport.pixelWidth, viewport.pixelHeight, frame);
             renderer.Render(frame, builder.models());
 
