@@ -172,7 +172,10 @@ class GameWindow {
         if (returningPlayer) {
             world.prefs.SetInt(PreferenceKeys::IntroShown, 1);
         }
-        scene = BuildGameScene(world, catalogues);
+        // A developer's menu: it has every entry a player's has, and the test panel's.
+        SceneOptions options;
+        options.devTools = true;
+        scene = BuildGameScene(world, catalogues, options);
         Frames(60);
     }
     ~GameWindow() {
@@ -379,7 +382,7 @@ std::vector<Screen> Screens() {
          false,
          [](GameWindow&) {},
          {"Intro Panel"},
-         {"Slide Image", "Slide Text", "Next Button"}},
+         {"Slide Image", "Slide Text", "Next Button", "Skip Button"}},
     };
 }
 
@@ -453,11 +456,14 @@ TEST(Layout, TheIntroSlidesLieOverTheWholeMenu) {
             const Rect r = g.ShownRect(b->gameObject());
             const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
             const Selectable* top = g.drawer.SelectableAt(centre);
-            // Nothing but the slides' own button takes a press.
-            if (b == g.scene.menu.nextSlide) {
+            // Nothing but the slides' own buttons takes a press.
+            const auto own = [&g](const Selectable* s) {
+                return s == g.scene.menu.nextSlide || s == g.scene.menu.skipSlides;
+            };
+            if (own(b)) {
                 EXPECT_EQ(top, b);
             } else if (top) {
-                EXPECT_EQ(top, g.scene.menu.nextSlide) << b->gameObject().name;
+                EXPECT_TRUE(own(top)) << b->gameObject().name;
             }
         }
     }
