@@ -20,6 +20,7 @@
 #include "content/ContentError.h"
 #include "content/scene/Bot.h"
 #include "content/scene/GameScene.h"
+#include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "economy/InAppStore.h"
 #include "frontend/audio/OpenAlAudioBackend.h"
@@ -41,6 +42,7 @@
 #include "platform/ui/Button.h"
 #include "services/NotificationManager.h"
 #include "ui/UIManager.h"
+#include "ui/feedback/PlayFeedback.h"
 #include "ui/menus/PanelManager.h"
 #include "weapons/MachineGun.h"
 #include "weapons/ZoomToggle.h"
@@ -70,9 +72,9 @@ struct Options {
 };
 
 // What a scripted window run opens before its last frame.
-constexpr const char* kShowChoices[] = {"menu",     "shop",  "store",    "ad",       "end",
-                                        "reminder", "home",  "upgrades", "settings", "credits",
-                                        "test",     "pause", "ammo"};
+constexpr const char* kShowChoices[] = {
+    "menu",     "shop",    "store", "ad",    "end",  "reminder", "home", "upgrades",
+    "settings", "credits", "test",  "pause", "ammo", "map",      "hit",  "controls"};
 
 // The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
 // source tree it was built from, or installed.
@@ -203,7 +205,7 @@ class ScreenScript {
     void operator()(dg::World& world, int frame) {
         constexpr int kAfterStartup = 5;
         const std::string& show = options_.show;
-        if (frame == kAfterStartup && (options_.level > 0 || InLevel())) {
+        if (frame == kAfterStartup && (options_.level > 0 || InLevel() || show == "controls")) {
             scene_.gameManager->StartLevel(options_.level > 0 ? options_.level : 1);
             scene_.panels->PlayGame();
         }
@@ -219,7 +221,16 @@ class ScreenScript {
             dg::Notification reminder{"Help Cats!!", "Give dinos a lesson!",
                                       dg::Clock::Of(world).Now()};
             notifications_->SendNotification(reminder, dg::NotificationManager::CHANNEL_ID);
+        } else if (frame == kAfterStartup && show == "map") {
+            // The record of a player who has won the first three levels.
+            scene_.gameManager->gameData.maxMapLevel = 4;
+            dg::GameEventManager::Of(world).OnLevelMapUpdate.Raise();
         } else if (frame == kAfterStartup && MenuEntry()) {
+            if (show == "upgrades") {
+                // Gold for some tracks and not for others.
+                scene_.gameManager->gameData.gold = 750;
+                dg::GameEventManager::Of(world).MainMenuUIChanged.Raise();
+            }
             Press(MenuEntry());
         } else if (frame > kAfterStartup && InLevel()) {
             Play(frame);
@@ -354,6 +365,15 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
             return overlay.toasts && !overlay.toasts->Shown().empty();
         };
         desktop.framesAfterFinish = 30;
+    } else if (show == "hit" && scene.feedback) {
+        // The frame where a hit marker and a rising "+gold" are both up.
+        const dg::PlayFeedback* feedback = scene.feedback;
+        desktop.finished = [feedback](dg::World&) {
+            const auto up = [](const auto& ref) { return ref && ref->gameObject().activeSelf(); };
+            return up(feedback->hitMarker) &&
+                   std::any_of(feedback->floats.begin(), feedback->floats.end(), up);
+        };
+        desktop.framesAfterFinish = 1;
     } else if (script->InLevel()) {
         desktop.finished = [script](dg::World&) { return script->ScreenUp(); };
         desktop.framesAfterFinish = 40;
@@ -442,6 +462,10 @@ int main(int argc, char** argv) {
     if (options.level > 0 || (scripted && options.show != "menu" && !options.show.empty())) {
         // A scripted screen is one a returning player sees: the intro has been shown.
         world.prefs.SetInt(dg::PreferenceKeys::IntroShown, 1);
+        // And has put the controls card away, unless the card is the screen asked for.
+        if (options.show != "controls") {
+            world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
+        }
     }
 
     dg::SceneOptions sceneOptions;

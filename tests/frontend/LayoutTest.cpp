@@ -22,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 #include "ui/UIManagerScene.h"
+#include "ui/feedback/ControlsCard.h"
 #include "ui/menus/PanelManager.h"
 
 namespace dg {
@@ -171,6 +172,7 @@ class GameWindow {
         const Catalogues catalogues = LoadCatalogues(data && *data ? data : "data");
         if (returningPlayer) {
             world.prefs.SetInt(PreferenceKeys::IntroShown, 1);
+            world.prefs.SetInt(PreferenceKeys::ControlsCardShown, 1);
         }
         // A developer's menu: it has every entry a player's has, and the test panel's.
         SceneOptions options;
@@ -313,6 +315,23 @@ std::vector<Screen> Screens() {
         panel("Settings Panel", &MenuControls::settings),
         panel("Credits Panel", &MenuControls::credits),
         panel("Test Panel", &MenuControls::test),
+        {"controls and display",
+         true,
+         [](GameWindow& g) {
+             g.Press(g.scene.menu.settings);
+             g.Press("Controls Button");
+         },
+         WithEntries({"Controls Page"}),
+         {"Controls Page", "Counters"}},
+        {"the controls card over a level's start",
+         true,
+         [](GameWindow& g) {
+             g.Press(g.scene.menu.play);
+             g.scene.controlsCard->Show();
+             g.Frames(2);
+         },
+         {"Controls Card Cover"},
+         {"Controls Card Box"}},
         {"level start", true, [](GameWindow& g) { g.Press(g.scene.menu.play); }, overlay, story},
         {"tutorial", true,
          [](GameWindow& g) {

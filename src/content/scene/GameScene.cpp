@@ -39,6 +39,8 @@
 #include "ui/UIManagerScene.h"
 #include "ui/audio/AudioManager.h"
 #include "ui/audio/SliderScript.h"
+#include "ui/feedback/ControlsCard.h"
+#include "ui/feedback/ControlsPage.h"
 #include "ui/feedback/CoverFit.h"
 #include "ui/feedback/MenuGuide.h"
 #include "ui/feedback/PlayFeedback.h"
@@ -536,7 +538,7 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
         }
     });
     menu.showIntro = &MakeButton(world, settingsPanel, "Intro Button", {0.5f, 0.0f}, {240, 64},
-                                 {0, 72}, "Intro");
+                                 {-140, 72}, "Intro");
     OnClick(menu.showIntro, panels, [pm] {
         if (PanelManager* p = pm.get()) {
             p->ShowIntro();
@@ -793,6 +795,8 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             }
         });
         settingsPanel.AddComponent<SliderScript>();
+        scene.controlsCard = &BuildControlsCard(world);
+        scene.controlsPage = &BuildControlsPage(world, settingsPanel, scene.controlsCard);
     }
 
     // Reminders.

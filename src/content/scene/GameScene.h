@@ -16,6 +16,8 @@ class AudioManager;
 class Button;
 class CloudBackend;
 class ConfirmationDialog;
+class ControlsCard;
+class ControlsPage;
 class Credits;
 class DailyGiftManager;
 class FirebaseManager;
@@ -113,6 +115,8 @@ struct GameScene {
     PowerupManager* powerups = nullptr;
     PlayFeedback* feedback = nullptr;
     MenuGuide* menuGuide = nullptr;
+    ControlsCard* controlsCard = nullptr;
+    ControlsPage* controlsPage = nullptr;
     GameObject* player = nullptr;
     GunRig rig;
     LevelPlayObjects play;

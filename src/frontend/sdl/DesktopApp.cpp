@@ -7,6 +7,7 @@
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -73,7 +74,8 @@ int RunDesktop(World& world, const DesktopOptions& options) {
         render::FrameData frame;
         InputMapper mapper;
         world.input.touchSupported = SDL_GetNumTouchDevices() > 0;
-        world.screen.fullScreen = options.fullScreen;
+        // The player's own choice, kept in the preferences, holds unless asked otherwise.
+        world.screen.fullScreen = options.fullScreen || world.screen.fullScreen;
 
         Uint64 last = SDL_GetPerformanceCounter();
         bool quit = false;
@@ -101,8 +103,10 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                     connected.type = InputEventType::PadConnected;
                     connected.hasGyro = window.AddPad(event.cdevice.which);
                     mapper.Handle(connected, world.screen);
+                    ++controls.gamepads;
                 } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
                     window.RemovePad(event.cdevice.which);
+                    controls.gamepads = std::max(0, controls.gamepads - 1);
                 } else if (event.type == SDL_WINDOWEVENT) {
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                         focused = true;

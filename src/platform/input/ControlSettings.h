@@ -89,6 +89,7 @@ class ControlSettings : public WorldSubsystem {
     float mouseAimScale = 1.0f;  // times the swipe sensitivity, for the mouse alone
     float uiScale = 1.0f;        // times the window's own scale of the widgets
     bool keyboard = false;       // a frontend with a keyboard says so; the keys can then change
+    int gamepads = 0;            // gamepads the frontend has open
     // Set by the settings while they wait for a key; the frontend hands the next letter or
     // digit pressed to Bind instead of the game and clears it.
     bool capturing = false;

@@ -61,7 +61,8 @@ inline Image& Icon(World& world, GameObject& parent, std::string name, Vector2 a
 inline Button& CaptionButton(World& world, GameObject& parent, std::string name, Vector2 anchor,
                              Vector2 size, Vector2 position, std::string caption,
                              float fontSize = 24.0f) {
-    GameObject& object = Node(world, parent, std::move(name), anchor, size, position);
+    // Placed by its centre, as the menu's own buttons are.
+    GameObject& object = Node(world, parent, std::move(name), anchor, size, position, {0.5f, 0.5f});
     object.AddComponent<Image>().sprite = "button";
     Button& button = object.AddComponent<Button>();
     Label(world, object, "Label", {0.5f, 0.5f}, size, {}, std::move(caption), fontSize);

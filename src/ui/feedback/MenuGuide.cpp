@@ -24,7 +24,7 @@ namespace {
 // Where the price's three leading spaces leave room for the coin, on the label's last line.
 constexpr float kLineHeight = 28.0f;
 constexpr float kSpaceWidth = 7.0f;
-constexpr float kDigitWidth = 13.5f;
+constexpr float kDigitWidth = 16.0f;
 
 }  // namespace
 
@@ -171,7 +171,7 @@ void MenuGuide::RefreshUpgrades() {
             const float width =
                 3.0f * kSpaceWidth +
                 kDigitWidth * static_cast<float>(std::to_string(track->nextUpgradeCost).size());
-            coin->GetComponent<RectTransform>()->anchoredPosition = {-width * 0.5f + 4.0f,
+            coin->GetComponent<RectTransform>()->anchoredPosition = {-width * 0.5f - 2.0f,
                                                                      -kLineHeight};
         }
         if (Text* shortfall = m.shortfall.get()) {
