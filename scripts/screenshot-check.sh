@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Renders the game's screens under a virtual X server and fails when any picture is blank or
 # all one colour: the first launch's intro, the shop, the sandbox checkout, a rewarded house
-# ad, a reminder toast, level 20 in play with the HUD, and the end screen of level 1.
+# ad, a reminder toast, level 20 in play with the HUD, the end screen of level 1, a hit in
+# level 1 with its marker and rising gold, the map after three levels won, the upgrades with
+# their previews and prices, and the controls card over the first level's start.
 #   scripts/screenshot-check.sh [path/to/dinoguard] [output folder]
 set -euo pipefail
 
@@ -39,6 +41,10 @@ shoot ad --show ad --frames 300
 shoot reminder --show reminder --frames 300
 shoot play --level 20 --autoplay --frames 1500
 shoot end --level 1 --autoplay --show end --frames 30000
+shoot hit --level 1 --autoplay --show hit --frames 6000
+shoot map --show map --frames 90
+shoot upgrades --show upgrades --frames 90
+shoot controls --show controls --frames 90
 
 python3 "$here/check-png.py" "${shots[@]}"
 echo "screenshot-check: pictures in $out"

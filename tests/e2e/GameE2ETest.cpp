@@ -526,5 +526,23 @@ TEST_F(GameE2E, TheControlSettingsAreKeptInThePreferences) {
     EXPECT_EQ(game->world.prefs.GetInt(PreferenceKeys::InvertAim), 1);
 }
 
+TEST_F(GameE2E, EveryKillOfAPlayedLevelFlashesAndEveryGoldItPaysRises) {
+    auto game = Launch();
+    game->SkipIntro();
+    const std::vector<BotLevelResult> results = game->BotPlays(1);
+    ASSERT_EQ(results.size(), 1u);
+    const PlayFeedback& feedback = *game->scene.feedback;
+    EXPECT_EQ(feedback.kills, results.front().kills);
+    EXPECT_GE(feedback.hits, feedback.kills);
+    int risen = 0;
+    for (const int amount : feedback.goldShown) {
+        EXPECT_GT(amount, 0);
+        risen += amount;
+    }
+    // The last kill ends the level at once: its gold is told by the end screen instead.
+    EXPECT_LE(risen, results.front().goldEarned);
+    EXPECT_GE(static_cast<int>(feedback.goldShown.size()), results.front().kills - 1);
+}
+
 }  // namespace
 }  // namespace dg

@@ -1,5 +1,6 @@
 #include "ui/feedback/ControlsCard.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/GameEventManager.h"
@@ -15,6 +16,14 @@
 #include "ui/feedback/FeedbackWidgets.h"
 
 namespace dg {
+namespace {
+
+// The box around the text: the title above it, a margin below.
+constexpr float kCardTextTop = 84.0f;
+constexpr float kCardTextBottom = 28.0f;
+constexpr float kCardLineHeight = 30.0f;
+
+}  // namespace
 
 std::string ControlsCardText(const ControlsCardInputs& inputs, const ControlSettings& controls) {
     using Action = ControlSettings::Action;
@@ -70,6 +79,15 @@ ControlsCardInputs ControlsCard::Inputs() const {
 void ControlsCard::Show() {
     if (Text* t = text.get()) {
         t->text = ControlsCardText(Inputs(), ControlSettings::Of(world()));
+        // The box grows with the sections the inputs need, and no further.
+        const auto lines = static_cast<float>(std::count(t->text.begin(), t->text.end(), '\n') + 1);
+        const float height = kCardTextTop + lines * kCardLineHeight + kCardTextBottom;
+        if (auto* rect = t->GetComponent<RectTransform>()) {
+            rect->sizeDelta.y = lines * kCardLineHeight;
+        }
+        if (GameObject* box = t->gameObject().parent()) {
+            box->GetComponent<RectTransform>()->sizeDelta.y = height;
+        }
     }
     if (card) {
         card->SetActive(true);
@@ -104,8 +122,8 @@ ControlsCard& BuildControlsCard(World& world) {
         guide::Icon(world, card, "Controls Card Box", {0.5f, 0.5f}, {860, 480}, {}, "panel");
     guide::Label(world, box.gameObject(), "Title", {0.5f, 1.0f}, {800, 56}, {0, -12}, "Controls",
                  38.0f);
-    controls.text = &guide::Label(world, box.gameObject(), "Text", {0.5f, 0.5f}, {800, 380},
-                                  {0, -30}, "", 24.0f, TextAnchor::UpperCenter);
+    controls.text = &guide::Label(world, box.gameObject(), "Text", {0.5f, 1.0f}, {800, 380},
+                                  {0, -kCardTextTop}, "", 24.0f, TextAnchor::UpperCenter);
     card.SetActive(false);
     controls.card = &card;
     host.SetActive(true);

@@ -112,6 +112,11 @@ void PlayFeedback::Awake() {
         }
     });
     hub.OnBonusCollect.Subscribe(*this, [this](int kind, Vector3 at) { OnBarrel(kind, at); });
+    // Every death, by the gun, a rocket or the turret, whatever becomes of the body.
+    hub.OnKillsUpdated.Subscribe(*this, [this] {
+        ++kills;
+        killTimer = KillFlashSeconds;
+    });
     hub.OnWaveUpdate.Subscribe(*this, [this](int index, int count) { OnWave(index, count); });
     hub.OnLevelStart.Subscribe(*this, [this](int levelId) { OnLevelStart(levelId); });
     hub.OnRocketChanged.Subscribe(*this, [this](int amount, EntityChangeType type) {
@@ -216,12 +221,14 @@ void PlayFeedback::TrackEnemies() {
         t.health = enemy->health;
         if (enemy->isDead && !t.dead) {
             t.dead = true;
-            ++kills;
-            killTimer = KillFlashSeconds;
-            if (!pendingGold_.empty()) {
-                ShowGold(pendingGold_.front(), top);
-                pendingGold_.erase(pendingGold_.begin());
-            }
+            PlaceGold(top);
+        }
+    }
+    // Most dinosaurs are gone the frame they die: their gold rises where they were last seen.
+    for (auto& [key, t] : tracked_) {
+        const Enemy* enemy = t.enemy.get();
+        if (!t.seen && !t.dead && (!enemy || enemy->isDead)) {
+            PlaceGold(t.position);
         }
     }
     std::erase_if(tracked_, [](const auto& entry) { return !entry.second.seen; });
@@ -232,6 +239,13 @@ void PlayFeedback::TrackEnemies() {
         }
     }
     pendingGold_.clear();
+}
+
+void PlayFeedback::PlaceGold(Vector3 worldPoint) {
+    if (!pendingGold_.empty()) {
+        ShowGold(pendingGold_.front(), worldPoint);
+        pendingGold_.erase(pendingGold_.begin());
+    }
 }
 
 void PlayFeedback::UpdateStakes() {

@@ -120,6 +120,7 @@ class PlayFeedback : public Behaviour<PlayFeedback> {
     void OnWave(int waveIndex, int waveCount);
     void OnLevelStart(int levelId);
     void TrackEnemies();
+    void PlaceGold(Vector3 worldPoint);
     void UpdateStakes();
     void UpdateAmmoColour();
     void UpdateRocket();
