@@ -468,6 +468,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (options.autoplay) {
+        // The bot never reads the controls card.
+        world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
+    }
+
     dg::SceneOptions sceneOptions;
     // A scripted shot of the test panel asks for it.
     sceneOptions.devTools = options.dev || options.show == "test";
