@@ -35,9 +35,10 @@ struct Viewport {
     }
 
     // The same window with every widget drawn `uiScale` times as big (the player's UI scale).
+    // The layouts need at least the reference screen, so the widgets only ever shrink.
     Viewport Scaled(float uiScale) const {
         Viewport v = *this;
-        v.scale = std::max(scale * std::clamp(uiScale, 0.5f, 2.0f), 0.05f);
+        v.scale = std::max(scale * std::clamp(uiScale, 0.5f, 1.0f), 0.05f);
         v.screenWidth =
             std::max(1, static_cast<int>(static_cast<float>(pixelWidth) / v.scale + 0.5f));
         v.screenHeight =

@@ -508,7 +508,7 @@ TEST_F(GameE2E, TheControlSettingsAreKeptInThePreferences) {
         page.mouseSpeed->SetValue(2.5f);
         page.invertAim->Click();
         page.fullScreen->Click();
-        game->Click(page.uiBigger);
+        game->Click(page.uiSmaller);
         game->Click(page.keyButtons[0]);
         // The frontend hands the next key pressed to the control waiting for one.
         ControlSettings& controls = ControlSettings::Of(game->world);
@@ -520,7 +520,7 @@ TEST_F(GameE2E, TheControlSettingsAreKeptInThePreferences) {
     auto game = Launch();
     const ControlSettings& controls = ControlSettings::Of(game->world);
     EXPECT_FLOAT_EQ(controls.mouseAimScale, 2.5f);
-    EXPECT_NEAR(controls.uiScale, 1.1f, 1e-4f);
+    EXPECT_NEAR(controls.uiScale, 0.9f, 1e-4f);
     EXPECT_TRUE(game->world.screen.fullScreen);
     EXPECT_EQ(controls.Key(ControlSettings::Action::Rocket), 'q');
     EXPECT_EQ(game->world.prefs.GetInt(PreferenceKeys::InvertAim), 1);

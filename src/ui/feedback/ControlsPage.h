@@ -23,9 +23,10 @@ class World;
 void LoadControlPreferences(World& world);
 void SaveControlPreferences(World& world);
 
-// The UI scale steps the page offers.
+// The UI scale steps the page offers. The screens are laid out to fill the window at 100%:
+// a bigger scale would push them past its edges, a smaller one leaves more of the scene in view.
 inline constexpr float MinUiScale = 0.7f;
-inline constexpr float MaxUiScale = 1.5f;
+inline constexpr float MaxUiScale = 1.0f;
 inline constexpr float UiScaleStep = 0.1f;
 
 // A page of the settings beside the volumes and sensitivities: mouse aim speed, inverted
