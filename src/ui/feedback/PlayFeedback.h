@@ -62,7 +62,7 @@ class PlayFeedback : public Behaviour<PlayFeedback> {
     static constexpr float FloatSeconds = 1.3f;
     static constexpr float BannerSeconds = 2.6f;
     // A dinosaur whose body spans fewer screen units than this gets a marker over it.
-    static constexpr float FarMarkerBelowUnits = 26.0f;
+    static constexpr float FarMarkerBelowUnits = 18.0f;
     static constexpr int MaxMarkers = 16;
     static constexpr int MaxFloats = 8;
 
