@@ -44,6 +44,7 @@
 #include "platform/ui/Button.h"
 #include "services/NotificationManager.h"
 #include "ui/UIManager.h"
+#include "ui/feedback/PlayFeedback.h"
 #include "ui/menus/PanelManager.h"
 #include "weapons/MachineGun.h"
 #include "weapons/PowerupManager.h"
@@ -63,6 +64,7 @@ struct Options {
     float maxSeconds = 600.0f;
     std::string content;
     std::string cloudUrl;
+    bool dev = false;
     // Windowed, scripted runs.
     std::string screenshot;
     int frames = 0;
@@ -73,9 +75,10 @@ struct Options {
 };
 
 // What a scripted window run opens before its last frame.
-constexpr const char* kShowChoices[] = {
-    "menu",    "shop", "store", "ad",   "end",    "reminder", "home",    "upgrades", "settings",
-    "credits", "test", "pause", "ammo", "ending", "campaign", "powerup", "getammo"};
+constexpr const char* kShowChoices[] = {"menu",     "shop",    "store",    "ad",       "end",
+                                        "reminder", "home",    "upgrades", "settings", "credits",
+                                        "test",     "pause",   "ammo",     "ending",   "campaign",
+                                        "powerup",  "getammo", "map",      "hit",      "controls"};
 
 // The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary or installed
 // with it (<prefix>/share/dinoguard/data for <prefix>/bin/dinoguard), in the source tree it was
@@ -237,7 +240,7 @@ class ScreenScript {
     void operator()(dg::World& world, int frame) {
         constexpr int kAfterStartup = 5;
         const std::string& show = options_.show;
-        if (frame == kAfterStartup && (options_.level > 0 || InLevel())) {
+        if (frame == kAfterStartup && (options_.level > 0 || InLevel() || show == "controls")) {
             scene_.gameManager->StartLevel(options_.level > 0 ? options_.level : 1);
             scene_.panels->PlayGame();
         }
@@ -261,7 +264,16 @@ class ScreenScript {
         } else if (frame > kAfterStartup && show == "campaign" &&
                    scene_.panels->introPanel->activeSelf()) {
             Press(scene_.menu.nextSlide);
+        } else if (frame == kAfterStartup && show == "map") {
+            // The record of a player who has won the first three levels.
+            scene_.gameManager->gameData.maxMapLevel = 4;
+            dg::GameEventManager::Of(world).OnLevelMapUpdate.Raise();
         } else if (frame == kAfterStartup && MenuEntry()) {
+            if (show == "upgrades") {
+                // Gold for some tracks and not for others.
+                scene_.gameManager->gameData.gold = 750;
+                dg::GameEventManager::Of(world).MainMenuUIChanged.Raise();
+            }
             Press(MenuEntry());
         } else if (show == "getammo" && ScreenUp() && !shopPressed_) {
             // Out of ammunition, to the shop the screen offers.
@@ -416,6 +428,15 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
             return shown->panels->currentPanelName == "Shop";
         };
         desktop.framesAfterFinish = 40;
+    } else if (show == "hit" && scene.feedback) {
+        // The frame where a hit marker and a rising "+gold" are both up.
+        const dg::PlayFeedback* feedback = scene.feedback;
+        desktop.finished = [feedback](dg::World&) {
+            const auto up = [](const auto& ref) { return ref && ref->gameObject().activeSelf(); };
+            return up(feedback->hitMarker) &&
+                   std::any_of(feedback->floats.begin(), feedback->floats.end(), up);
+        };
+        desktop.framesAfterFinish = 1;
     } else if (script->InLevel()) {
         desktop.finished = [script](dg::World&) { return script->ScreenUp(); };
         desktop.framesAfterFinish = 40;
@@ -442,6 +463,7 @@ int main(int argc, char** argv) {
     app.add_option("--content", options.content, "Folder of the game's catalogues")
         ->type_name("DIR");
     app.add_option("--cloud-url", options.cloudUrl, "Cloud-save server")->type_name("URL");
+    app.add_flag("--dev", options.dev, "Developer tools: the test panel in the main menu");
     app.add_option("--screenshot", options.screenshot,
                    "Run the window at 1/60 s a frame and write its last frame as a PNG")
         ->type_name("FILE");
@@ -512,9 +534,20 @@ int main(int argc, char** argv) {
     if (options.level > 0 || (scripted && options.show != "menu" && !options.show.empty())) {
         // A scripted screen is one a returning player sees: the intro has been shown.
         world.prefs.SetInt(dg::PreferenceKeys::IntroShown, 1);
+        // And has put the controls card away, unless the card is the screen asked for.
+        if (options.show != "controls") {
+            world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
+        }
+    }
+
+    if (options.autoplay) {
+        // The bot never reads the controls card.
+        world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
     }
 
     dg::SceneOptions sceneOptions;
+    // A scripted shot of the test panel asks for it.
+    sceneOptions.devTools = options.dev || options.show == "test";
     sceneOptions.cloud = dg::cloud::MakeGameCloudBackend(world.mainThread, config.dataFolder,
                                                          options.cloudUrl, world.log);
     std::shared_ptr<dg::DesktopNotifications> notifications;

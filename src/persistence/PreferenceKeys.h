@@ -22,6 +22,22 @@ struct PreferenceKeys {
     static constexpr int EndgameDefault = 0;
     static constexpr const char* FirstPlay = "FirstPlay";
     static constexpr int FirstPlayDefault = 0;
+    // The controls and display settings beside the volumes and sensitivities.
+    static constexpr const char* MouseAiming = "MouseAiming";  // times the swipe sensitivity
+    static constexpr float MouseAimingDefault = 1.0f;
+    static constexpr const char* InvertAim = "InvertAim";  // 1 inverts the vertical aim
+    static constexpr int InvertAimDefault = 0;
+    static constexpr const char* FullScreen = "FullScreen";  // 1 full screen
+    static constexpr int FullScreenDefault = 0;
+    static constexpr const char* UiScale = "UiScale";
+    static constexpr float UiScaleDefault = 1.0f;
+    static constexpr const char* ControlsCardShown = "ControlsCardShown";  // 1 once dismissed
+    static constexpr int ControlsCardShownDefault = 0;
+    // The letter or digit (lower-case ASCII) of each keyboard control; absent, the default.
+    static constexpr const char* KeyRocket = "KeyRocket";
+    static constexpr const char* KeyZoom = "KeyZoom";
+    static constexpr const char* KeyPause = "KeyPause";
+    static constexpr const char* KeySave = "KeySave";
 };
 
 }  // namespace dg
