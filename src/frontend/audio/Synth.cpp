@@ -570,6 +570,17 @@ std::vector<GameSounds::ClipRef> GameSounds::ForSoundId(const std::string& id) c
     return {};
 }
 
+std::vector<GameSounds::ClipRef> GameSounds::All() const {
+    std::vector<ClipRef> all = {gunShot,    rocketLaunch, rocketExplosion, menuClick,
+                                levelWin,   levelLose,    goldEarn,        ammoEarn,
+                                rocketEarn, fugitive,     outOfAmmo};
+    for (const std::vector<ClipRef>* list : {&powerups, &smallDeaths, &bigDeaths, &music}) {
+        all.insert(all.end(), list->begin(), list->end());
+    }
+    std::erase(all, nullptr);
+    return all;
+}
+
 void GameSounds::AssignTo(AudioManager& audio) const {
     audio.smallDeathSound = smallDeaths;
     audio.bigDeathSound = bigDeaths;
