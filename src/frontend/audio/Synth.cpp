@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "frontend/audio/Mixer.h"
 #include "ui/audio/AudioManager.h"
 
 namespace dg {
@@ -52,17 +53,38 @@ class OnePole {
 
 enum class Wave { Sine, Square, Triangle, Saw };
 
-float Oscillate(Wave wave, float phase, float duty = 0.5f) {
+// The step a naive oscillator takes at a jump, smoothed over one sample either side, so
+// the edges carry no harmonics above what the sample rate can hold (polyBLEP).
+float Blep(float t, float dt) {
+    if (dt <= 0.0f) {
+        return 0.0f;
+    }
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0f;
+    }
+    if (t > 1.0f - dt) {
+        t = (t - 1.0f) / dt;
+        return t * t + t + t + 1.0f;
+    }
+    return 0.0f;
+}
+
+// dt: the phase advance per sample (the frequency over the sample rate).
+float Oscillate(Wave wave, float phase, float duty, float dt) {
     const float p = phase - std::floor(phase);
     switch (wave) {
         case Wave::Sine:
             return std::sin(kTwoPi * p);
-        case Wave::Square:
-            return p < duty ? 1.0f : -1.0f;
+        case Wave::Square: {
+            const float fall = p - duty + (p < duty ? 1.0f : 0.0f);
+            return (p < duty ? 1.0f : -1.0f) + Blep(p, dt) - Blep(fall, dt);
+        }
         case Wave::Triangle:
+            // Its harmonics fall off fast enough that the naive shape does not alias audibly.
             return 4.0f * std::fabs(p - 0.5f) - 1.0f;
         case Wave::Saw:
-            return 2.0f * p - 1.0f;
+            return 2.0f * p - 1.0f - Blep(p, dt);
     }
     return 0.0f;
 }
@@ -75,21 +97,127 @@ int Count(float seconds, int rate) {
     return std::max(1, static_cast<int>(seconds * static_cast<float>(rate)));
 }
 
-// Starts and ends every clip at silence, so no clip clicks when it starts, stops or loops,
-// and scales it to the common peak.
-std::shared_ptr<const AudioClip> Finish(const std::string& name, int rate, Samples samples,
-                                        float fadeInSeconds = 0.001f,
-                                        float fadeOutSeconds = 0.004f) {
-    float peak = 0.0f;
-    for (const float s : samples) {
-        peak = std::max(peak, std::fabs(s));
+// A second-order filter section (direct form I).
+class Biquad {
+  public:
+    Biquad(float b0, float b1, float b2, float a1, float a2)
+        : b0_(b0), b1_(b1), b2_(b2), a1_(a1), a2_(a2) {}
+    float Process(float x) {
+        const float y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
+        return y;
     }
-    const float gain = peak > 0.0f ? kPeak / peak : 0.0f;
+
+  private:
+    float b0_, b1_, b2_, a1_, a2_;
+    float x1_ = 0.0f, x2_ = 0.0f, y1_ = 0.0f, y2_ = 0.0f;
+};
+
+// Loudness as ears (and BS.1770 meters) weigh it: a high shelf around 1.7 kHz and a gentle
+// cut of the deep bass before the mean square, in decibels.
+float KWeightedLoudness(const Samples& samples, int rate) {
+    const float fs = static_cast<float>(rate);
+    float k = std::tan(kPi * 1681.97f / fs);
+    const float q = 0.70718f;
+    const float vh = std::pow(10.0f, 3.99984f / 20.0f);
+    const float vb = std::pow(vh, 0.49967f);
+    float a0 = 1.0f + k / q + k * k;
+    Biquad shelf((vh + vb * k / q + k * k) / a0, 2.0f * (k * k - vh) / a0,
+                 (vh - vb * k / q + k * k) / a0, 2.0f * (k * k - 1.0f) / a0,
+                 (1.0f - k / q + k * k) / a0);
+    k = std::tan(kPi * 38.1355f / fs);
+    const float q2 = 0.50033f;
+    a0 = 1.0f + k / q2 + k * k;
+    Biquad highPass(1.0f, -2.0f, 1.0f, 2.0f * (k * k - 1.0f) / a0, (1.0f - k / q2 + k * k) / a0);
+    double sum = 0.0;
+    for (const float x : samples) {
+        const double y = highPass.Process(shelf.Process(x));
+        sum += y * y;
+    }
+    const double meanSquare = sum / static_cast<double>(std::max<size_t>(1, samples.size()));
+    return meanSquare > 0.0 ? -0.691f + 10.0f * static_cast<float>(std::log10(meanSquare))
+                            : -200.0f;
+}
+
+// A DC blocker: a 20 Hz high-pass. A loop is filtered twice round, keeping the second pass,
+// so the filter starts where it ends and the loop point stays seamless.
+void RemoveDc(Samples& samples, int rate, bool loops) {
+    const float r = 1.0f - kTwoPi * 20.0f / static_cast<float>(rate);
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    const auto pass = [&](bool write) {
+        for (float& x : samples) {
+            const float y = x - x1 + r * y1;
+            x1 = x;
+            y1 = y;
+            if (write) {
+                x = y;
+            }
+        }
+    };
+    if (loops) {
+        pass(false);
+    }
+    pass(true);
+    // What a short clip's filter leaves over (its tail had no time to settle) is taken out
+    // under the clip's own envelope, so the clip still starts and ends at silence.
+    double sum = 0.0;
+    double weight = 0.0;
+    for (const float x : samples) {
+        sum += x;
+        weight += std::fabs(x);
+    }
+    if (weight > 0.0) {
+        for (float& x : samples) {
+            x -= static_cast<float>(sum / weight) * std::fabs(x);
+        }
+    }
+}
+
+// Brings the clip to its loudness, then holds its peaks below the common peak with the
+// mixer's own limiter; a few rounds, as limiting takes a little loudness back.
+void Normalise(Samples& samples, int rate, float loudnessDb) {
+    for (int round = 0; round < 3; ++round) {
+        const float now = KWeightedLoudness(samples, rate);
+        if (now <= -150.0f) {
+            return;
+        }
+        const float gain = std::pow(10.0f, (loudnessDb - now) / 20.0f);
+        PeakLimiter limiter(rate, kPeak, 0.002f, 0.04f);
+        const size_t latency = limiter.latency();
+        Samples out;
+        out.reserve(samples.size());
+        for (size_t i = 0; i < samples.size() + latency; ++i) {
+            const float y = limiter.Process(i < samples.size() ? samples[i] * gain : 0.0f);
+            if (i >= latency) {
+                out.push_back(y);
+            }
+        }
+        samples = std::move(out);
+    }
+}
+
+// Every clip: no DC, at its loudness (LUFS-style, over the whole clip) and below the common
+// peak, starting and ending at silence so it never clicks when it starts, stops or loops.
+struct Finishing {
+    float loudness = -16.0f;
+    float fadeIn = 0.001f;
+    float fadeOut = 0.004f;
+    bool loops = false;
+};
+
+std::shared_ptr<const AudioClip> Finish(const std::string& name, int rate, Samples samples,
+                                        const Finishing& how) {
+    RemoveDc(samples, rate, how.loops);
+    Normalise(samples, rate, how.loudness);
     const int n = static_cast<int>(samples.size());
-    const int fadeIn = std::min(n / 2, Count(fadeInSeconds, rate));
-    const int fadeOut = std::min(n / 2, Count(fadeOutSeconds, rate));
+    const int fadeIn = std::min(n / 2, Count(how.fadeIn, rate));
+    const int fadeOut = std::min(n / 2, Count(how.fadeOut, rate));
     for (int i = 0; i < n; ++i) {
-        float g = gain;
+        float g = 1.0f;
         if (i < fadeIn) {
             g *= static_cast<float>(i) / static_cast<float>(fadeIn);
         }
@@ -109,8 +237,10 @@ Samples Tone(int rate, float seconds, Wave wave, const std::function<float(float
     const float dt = 1.0f / static_cast<float>(rate);
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) * dt;
-        out[i] = Oscillate(wave, phase, duty) * amp(t);
-        phase += hz(t) * dt;
+        const float step = hz(t) * dt;
+        out[i] = Oscillate(wave, phase, duty, step) * amp(t);
+        phase += step;
+        phase -= std::floor(phase);
     }
     return out;
 }
@@ -158,17 +288,28 @@ std::function<float(float)> Swell(float attack, float length) {
 
 // ---- Effects --------------------------------------------------------------------------
 
+// The channel plays it pitched down to about half speed (the pitch follows the rate of
+// fire), so it is made short and bright: a crack, a mid-range bark and a little thump, heard
+// as about a fifth of a second.
 std::shared_ptr<const AudioClip> GunShot(int rate) {
-    const float len = 0.16f;
+    const float len = 0.1f;
     Samples s = FilteredNoise(
-        rate, len, 11, [](float t) { return 6000.0f * std::exp(-t * 30.0f) + 400.0f; },
-        Decay(38.0f));
+        rate, len, 11, [](float t) { return 9000.0f * std::exp(-t * 40.0f) + 1500.0f; },
+        Decay(55.0f));
+    Mix(s,
+        FilteredNoise(
+            rate, len, 12, [](float) { return 2200.0f; }, Decay(30.0f)),
+        0.9f);
     Mix(s,
         Tone(
-            rate, len, Wave::Sine, [](float t) { return 160.0f * std::exp(-t * 18.0f) + 45.0f; },
-            Decay(25.0f)),
-        0.8f);
-    return Finish("Gun Shot", rate, std::move(s), 0.0005f);
+            rate, len, Wave::Sine, [](float t) { return 320.0f * std::exp(-t * 25.0f) + 110.0f; },
+            Decay(35.0f)),
+        0.5f);
+    // A touch of saturation: the bark stays dense, not one spike.
+    for (float& v : s) {
+        v = std::tanh(2.5f * v);
+    }
+    return Finish("Gun Shot", rate, std::move(s), {-15.0f, 0.0005f});
 }
 
 std::shared_ptr<const AudioClip> RocketLaunch(int rate) {
@@ -180,19 +321,41 @@ std::shared_ptr<const AudioClip> RocketLaunch(int rate) {
             rate, len, Wave::Saw, [](float t) { return 90.0f + 260.0f * t; },
             [len](float t) { return 0.25f * (1.0f - t / len); }),
         1.0f);
-    return Finish("Rocket Launch", rate, std::move(s), 0.003f);
+    return Finish("Rocket Launch", rate, std::move(s), {-16.0f, 0.003f});
 }
 
+// A blast heard on small speakers too: the body sits in the mids (a band of noise from about
+// 200 Hz to 1.5 kHz with crackle on top), over a short low thump.
 std::shared_ptr<const AudioClip> RocketExplosion(int rate) {
     const float len = 1.5f;
     Samples s = FilteredNoise(
-        rate, len, 37, [](float t) { return 200.0f + 2500.0f * std::exp(-t * 6.0f); }, Decay(3.2f));
+        rate, len, 37, [](float t) { return 400.0f + 3000.0f * std::exp(-t * 5.0f); },
+        Decay(3.5f));
+    // Band-passed: the noise below 1.5 kHz minus its part below 200 Hz.
+    OnePole below;
+    below.SetCutoff(200.0f, rate);
+    for (float& v : s) {
+        v -= below.Low(v);
+    }
+    Noise crackle(38);
+    const float dt = 1.0f / static_cast<float>(rate);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * dt;
+        const float n = crackle.Next();
+        // Sparse sharp ticks, thinning out as the blast dies away.
+        if (std::fabs(n) > 0.995f - 0.02f * std::exp(-t * 3.0f)) {
+            s[i] += 0.8f * n * std::exp(-t * 2.5f);
+        }
+    }
     Mix(s,
         Tone(
-            rate, len, Wave::Sine, [](float t) { return 70.0f * std::exp(-t * 1.5f) + 25.0f; },
-            Decay(3.0f)),
-        1.2f);
-    return Finish("Rocket Explosion", rate, std::move(s), 0.0008f, 0.02f);
+            rate, 0.6f, Wave::Sine, [](float t) { return 90.0f * std::exp(-t * 3.0f) + 45.0f; },
+            Decay(7.0f)),
+        0.6f);
+    for (float& v : s) {
+        v = std::tanh(1.8f * v);
+    }
+    return Finish("Rocket Explosion", rate, std::move(s), {-14.0f, 0.0008f, 0.02f});
 }
 
 // Short notes one after another: coins, pick-ups, jingles.
@@ -212,7 +375,7 @@ Samples Notes(int rate, const std::vector<std::pair<float, float>>& midiAndSecon
 }
 
 std::shared_ptr<const AudioClip> GoldEarn(int rate) {
-    return Finish("Gold Earn", rate, Notes(rate, {{83, 0.07f}, {88, 0.28f}}, Wave::Square, 9.0f));
+    return Finish("Gold Earn", rate, Notes(rate, {{83, 0.07f}, {88, 0.28f}}, Wave::Square, 9.0f), {-18.0f});
 }
 
 std::shared_ptr<const AudioClip> AmmoEarn(int rate) {
@@ -225,32 +388,35 @@ std::shared_ptr<const AudioClip> AmmoEarn(int rate) {
     }
     Mix(s, Notes(rate, {{76, 0.12f}, {81, 0.16f}}, Wave::Triangle, 14.0f), 0.6f,
         static_cast<size_t>(Count(0.2f, rate)));
-    return Finish("Ammo Earn", rate, std::move(s));
+    return Finish("Ammo Earn", rate, std::move(s), {-18.0f});
 }
 
 std::shared_ptr<const AudioClip> RocketEarn(int rate) {
     Samples s = Tone(
         rate, 0.45f, Wave::Square, [](float t) { return 220.0f * std::pow(4.0f, t / 0.45f); },
         Swell(0.02f, 0.45f), 0.25f);
-    return Finish("Rocket Earn", rate, std::move(s));
+    return Finish("Rocket Earn", rate, std::move(s), {-18.0f});
 }
 
 std::vector<std::shared_ptr<const AudioClip>> Powerups(int rate) {
     std::vector<std::shared_ptr<const AudioClip>> out;
     out.push_back(Finish("Powerup 1", rate,
                          Notes(rate, {{72, 0.07f}, {76, 0.07f}, {79, 0.07f}, {84, 0.3f}},
-                               Wave::Square, 6.0f, 0.25f)));
+                               Wave::Square, 6.0f, 0.25f),
+                         {-17.0f}));
     out.push_back(
         Finish("Powerup 2", rate,
                Notes(rate, {{69, 0.06f}, {72, 0.06f}, {76, 0.06f}, {79, 0.06f}, {81, 0.35f}},
-                     Wave::Triangle, 5.0f)));
+                     Wave::Triangle, 5.0f),
+               {-17.0f}));
     // A rising shimmer: a sweep with fast vibrato.
     out.push_back(Finish(
         "Powerup 3", rate,
         Tone(
             rate, 0.7f, Wave::Square,
             [](float t) { return 400.0f + 900.0f * t + 40.0f * std::sin(kTwoPi * 18.0f * t); },
-            Swell(0.05f, 0.7f), 0.3f)));
+            Swell(0.05f, 0.7f), 0.3f),
+        {-17.0f}));
     return out;
 }
 
@@ -272,7 +438,7 @@ std::shared_ptr<const AudioClip> Roar(const std::string& name, int rate, float l
         v = warm.Low(v);
     }
     Mix(s, FilteredNoise(rate, len, seed, Constant(fromHz * 4.0f), Swell(0.1f, len)), 0.5f);
-    return Finish(name, rate, std::move(s), 0.003f, 0.02f);
+    return Finish(name, rate, std::move(s), {-16.0f, 0.003f, 0.02f});
 }
 
 std::shared_ptr<const AudioClip> Fugitive(int rate) {
@@ -283,14 +449,14 @@ std::shared_ptr<const AudioClip> Fugitive(int rate) {
         Mix(s, Tone(rate, 0.15f, Wave::Square, Constant(hz), Constant(0.6f)), 1.0f,
             static_cast<size_t>(Count(0.15f * static_cast<float>(k), rate)));
     }
-    return Finish("Fugitive", rate, std::move(s), 0.002f, 0.01f);
+    return Finish("Fugitive", rate, std::move(s), {-15.0f, 0.002f, 0.01f});
 }
 
 std::shared_ptr<const AudioClip> LevelWin(int rate) {
     Samples s = Notes(rate, {{72, 0.12f}, {76, 0.12f}, {79, 0.12f}, {84, 0.5f}}, Wave::Square, 2.5f,
                       0.5f, 0.6f);
     Mix(s, Notes(rate, {{60, 0.36f}, {67, 1.1f}}, Wave::Triangle, 1.8f), 0.8f);
-    return Finish("Level Win", rate, std::move(s), 0.002f, 0.05f);
+    return Finish("Level Win", rate, std::move(s), {-14.0f, 0.002f, 0.05f});
 }
 
 std::shared_ptr<const AudioClip> LevelLose(int rate) {
@@ -302,12 +468,13 @@ std::shared_ptr<const AudioClip> LevelLose(int rate) {
         v = dull.Low(v);
     }
     Mix(s, Notes(rate, {{40, 2.1f}}, Wave::Triangle, 1.0f), 0.7f);
-    return Finish("Level Lose", rate, std::move(s), 0.002f, 0.05f);
+    return Finish("Level Lose", rate, std::move(s), {-15.0f, 0.002f, 0.05f});
 }
 
 std::shared_ptr<const AudioClip> MenuClick(int rate) {
     return Finish("Menu Click", rate,
-                  Tone(rate, 0.04f, Wave::Sine, Constant(1800.0f), Decay(120.0f)), 0.0005f);
+                  Tone(rate, 0.04f, Wave::Sine, Constant(1800.0f), Decay(120.0f)),
+                  {-17.0f, 0.0005f});
 }
 
 std::shared_ptr<const AudioClip> OutOfAmmo(int rate) {
@@ -321,7 +488,7 @@ std::shared_ptr<const AudioClip> OutOfAmmo(int rate) {
     }
     Mix(s, Tone(rate, 0.35f, Wave::Square, Constant(110.0f), Swell(0.02f, 0.35f), 0.3f), 0.35f,
         static_cast<size_t>(Count(0.26f, rate)));
-    return Finish("Out Of Ammo", rate, std::move(s));
+    return Finish("Out Of Ammo", rate, std::move(s), {-16.0f});
 }
 
 // ---- Music ------------------------------------------------------------------------------
@@ -448,7 +615,7 @@ std::shared_ptr<const AudioClip> RenderTrack(const TrackPlan& plan, int rate) {
     RenderDrums(out, plan.drums, plan.steps, stepSeconds, rate, plan.seed);
     // Tails of the last notes would spill past the loop point; the loop is exactly the bars.
     out.resize(length);
-    return Finish(plan.name, rate, std::move(out), 0.005f, 0.01f);
+    return Finish(plan.name, rate, std::move(out), {-17.0f, 0.005f, 0.01f, true});
 }
 
 TrackPlan CanyonPatrol() {
