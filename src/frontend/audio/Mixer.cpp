@@ -169,7 +169,8 @@ bool Mixer::MixVoice(Playing& voice, std::span<float> bus) {
     }
     const MixerChannel& ch = it->second.settings;
     const float target = ch.mute ? 0.0f : ch.volume * voice.scale;
-    const bool loop = voice.main && ch.loop;
+    // A fading predecessor loops on too, or a short track would fall silent mid-fade.
+    const bool loop = !voice.oneShot && ch.loop;
     const double step = static_cast<double>(voice.sound.rate) / sampleRate_ *
                         std::max(std::fabs(static_cast<double>(ch.pitch)), 1.0 / 1024.0);
     const std::vector<float>& data = *voice.sound.samples;
@@ -224,7 +225,8 @@ void Mixer::Render(std::span<float> out) {
     for (size_t i = 0; i < out.size(); ++i) {
         const float x = effectsBus_[i] * kEffectsBusGain + musicBus_[i] * kMusicBusGain;
         meter_.peakBeforeLimiter = std::max(meter_.peakBeforeLimiter, std::fabs(x));
-        out[i] = limiterOn_ ? limiter_.Process(x) : x;
+        // The limiter already holds the ceiling; the clamp only catches float rounding.
+        out[i] = limiterOn_ ? std::clamp(limiter_.Process(x), -kCeiling, kCeiling) : x;
         meter_.peakOut = std::max(meter_.peakOut, std::fabs(out[i]));
     }
 }
@@ -250,9 +252,8 @@ std::vector<Mixer::Voice> Mixer::Voices() const {
             continue;
         }
         const MixerChannel& s = channels_.at(v.channel).settings;
-        out.push_back(
-            Voice{v.channel, true, v.sound.name, s.mute ? 0.0f : s.volume * v.scale, s.pitch,
-                  false, true});
+        out.push_back(Voice{v.channel, true, v.sound.name, s.mute ? 0.0f : s.volume * v.scale,
+                            s.pitch, false, true});
     }
     std::stable_sort(out.begin(), out.end(), [](const Voice& a, const Voice& b) {
         return a.source != b.source ? a.source < b.source : a.oneShot < b.oneShot;

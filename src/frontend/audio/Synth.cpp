@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "frontend/audio/Loudness.h"
 #include "frontend/audio/Mixer.h"
 #include "ui/audio/AudioManager.h"
 
@@ -95,51 +96,6 @@ float MidiHz(float note) {
 
 int Count(float seconds, int rate) {
     return std::max(1, static_cast<int>(seconds * static_cast<float>(rate)));
-}
-
-// A second-order filter section (direct form I).
-class Biquad {
-  public:
-    Biquad(float b0, float b1, float b2, float a1, float a2)
-        : b0_(b0), b1_(b1), b2_(b2), a1_(a1), a2_(a2) {}
-    float Process(float x) {
-        const float y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-        x2_ = x1_;
-        x1_ = x;
-        y2_ = y1_;
-        y1_ = y;
-        return y;
-    }
-
-  private:
-    float b0_, b1_, b2_, a1_, a2_;
-    float x1_ = 0.0f, x2_ = 0.0f, y1_ = 0.0f, y2_ = 0.0f;
-};
-
-// Loudness as ears (and BS.1770 meters) weigh it: a high shelf around 1.7 kHz and a gentle
-// cut of the deep bass before the mean square, in decibels.
-float KWeightedLoudness(const Samples& samples, int rate) {
-    const float fs = static_cast<float>(rate);
-    float k = std::tan(kPi * 1681.97f / fs);
-    const float q = 0.70718f;
-    const float vh = std::pow(10.0f, 3.99984f / 20.0f);
-    const float vb = std::pow(vh, 0.49967f);
-    float a0 = 1.0f + k / q + k * k;
-    Biquad shelf((vh + vb * k / q + k * k) / a0, 2.0f * (k * k - vh) / a0,
-                 (vh - vb * k / q + k * k) / a0, 2.0f * (k * k - 1.0f) / a0,
-                 (1.0f - k / q + k * k) / a0);
-    k = std::tan(kPi * 38.1355f / fs);
-    const float q2 = 0.50033f;
-    a0 = 1.0f + k / q2 + k * k;
-    Biquad highPass(1.0f, -2.0f, 1.0f, 2.0f * (k * k - 1.0f) / a0, (1.0f - k / q2 + k * k) / a0);
-    double sum = 0.0;
-    for (const float x : samples) {
-        const double y = highPass.Process(shelf.Process(x));
-        sum += y * y;
-    }
-    const double meanSquare = sum / static_cast<double>(std::max<size_t>(1, samples.size()));
-    return meanSquare > 0.0 ? -0.691f + 10.0f * static_cast<float>(std::log10(meanSquare))
-                            : -200.0f;
 }
 
 // A DC blocker: a 20 Hz high-pass. A loop is filtered twice round, keeping the second pass,
@@ -329,8 +285,7 @@ std::shared_ptr<const AudioClip> RocketLaunch(int rate) {
 std::shared_ptr<const AudioClip> RocketExplosion(int rate) {
     const float len = 1.5f;
     Samples s = FilteredNoise(
-        rate, len, 37, [](float t) { return 400.0f + 3000.0f * std::exp(-t * 5.0f); },
-        Decay(3.5f));
+        rate, len, 37, [](float t) { return 400.0f + 3000.0f * std::exp(-t * 5.0f); }, Decay(3.5f));
     // Band-passed: the noise below 1.5 kHz minus its part below 200 Hz.
     OnePole below;
     below.SetCutoff(200.0f, rate);
@@ -375,7 +330,8 @@ Samples Notes(int rate, const std::vector<std::pair<float, float>>& midiAndSecon
 }
 
 std::shared_ptr<const AudioClip> GoldEarn(int rate) {
-    return Finish("Gold Earn", rate, Notes(rate, {{83, 0.07f}, {88, 0.28f}}, Wave::Square, 9.0f), {-18.0f});
+    return Finish("Gold Earn", rate, Notes(rate, {{83, 0.07f}, {88, 0.28f}}, Wave::Square, 9.0f),
+                  {-18.0f});
 }
 
 std::shared_ptr<const AudioClip> AmmoEarn(int rate) {
@@ -400,10 +356,10 @@ std::shared_ptr<const AudioClip> RocketEarn(int rate) {
 
 std::vector<std::shared_ptr<const AudioClip>> Powerups(int rate) {
     std::vector<std::shared_ptr<const AudioClip>> out;
-    out.push_back(Finish("Powerup 1", rate,
-                         Notes(rate, {{72, 0.07f}, {76, 0.07f}, {79, 0.07f}, {84, 0.3f}},
-                               Wave::Square, 6.0f, 0.25f),
-                         {-17.0f}));
+    out.push_back(Finish(
+        "Powerup 1", rate,
+        Notes(rate, {{72, 0.07f}, {76, 0.07f}, {79, 0.07f}, {84, 0.3f}}, Wave::Square, 6.0f, 0.25f),
+        {-17.0f}));
     out.push_back(
         Finish("Powerup 2", rate,
                Notes(rate, {{69, 0.06f}, {72, 0.06f}, {76, 0.06f}, {79, 0.06f}, {81, 0.35f}},
