@@ -5,7 +5,7 @@ namespace dg {
 // Every key the game keeps in the preference store, with the value a missing key stands for.
 struct PreferenceKeys {
     static constexpr const char* MusicVolume = "MusicVolume";
-    static constexpr float MusicVolumeDefault = 0.6f;
+    static constexpr float MusicVolumeDefault = 0.8f;
     static constexpr const char* SfxVolume = "SfxVolume";
     static constexpr float SfxVolumeDefault = 0.8f;
     static constexpr const char* GunVolume = "GunVolume";

@@ -156,7 +156,7 @@ TEST_F(OpenAlTest, TheGameIsHeardAtItsSettingsLevels) {
         }
         return out;
     };
-    const float musicGain = AudioManager::SliderGain(0.6f);
+    const float musicGain = AudioManager::SliderGain(0.8f);
     const auto music = channel(audio.musicSource);
     ASSERT_EQ(music.size(), 1u);
     EXPECT_EQ(music[0].clip, "Track 1");

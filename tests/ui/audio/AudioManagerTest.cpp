@@ -123,7 +123,7 @@ TEST(AudioManager, AFreshInstallationPlaysAtTheDefaultLevels) {
     EXPECT_TRUE(scene.toggle->isOn());
     EXPECT_FLOAT_EQ(scene.gunSlider->value(), 0.9f);
     EXPECT_FLOAT_EQ(scene.sfxSlider->value(), 0.8f);
-    EXPECT_FLOAT_EQ(scene.musicSlider->value(), 0.6f);
+    EXPECT_FLOAT_EQ(scene.musicSlider->value(), 0.8f);
     EXPECT_FLOAT_EQ(scene.swipeSlider->value(), 0.2f);
     EXPECT_FLOAT_EQ(scene.gyroSlider->value(), 1.0f);
     for (const char* key :
@@ -135,7 +135,7 @@ TEST(AudioManager, AFreshInstallationPlaysAtTheDefaultLevels) {
     ASSERT_EQ(music.size(), 1u);
     EXPECT_EQ(music[0].clip, "Track A");
     EXPECT_TRUE(music[0].loop);
-    EXPECT_FLOAT_EQ(music[0].volume, Gain(0.6f));
+    EXPECT_FLOAT_EQ(music[0].volume, Gain(0.8f));
     EXPECT_EQ(scene.audio->musicSource->outputBus, AudioBus::Music);
     EXPECT_EQ(scene.audio->sfxSource->outputBus, AudioBus::Effects);
     EXPECT_EQ(scene.audio->gunSource->outputBus, AudioBus::Effects);
