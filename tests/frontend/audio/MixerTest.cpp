@@ -4,12 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/GameEventManager.h"
+#include "core/GameManager.h"
 #include "frontend/audio/Loudness.h"
+#include "frontend/audio/MixingAudioBackend.h"
 #include "frontend/audio/Synth.h"
 #include "persistence/PreferenceKeys.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "ui/audio/AudioManager.h"
 
 namespace dg {
@@ -189,6 +197,53 @@ TEST(Mixer, AtTheDefaultVolumesSteadyFireIsHeardOverTheMusic) {
         const auto heard = Render(music, track->length());
         EXPECT_GE(fireLoudness, KWeightedLoudness(heard, kRate) + 6.0f) << track->name;
     }
+}
+
+// What a player hears, from the slider through the audio manager and the mixer: a slider
+// moved and put back sounds exactly as before, and a move is heard in even decibels.
+TEST(Mixer, ASliderPutBackIsHeardAtItsFormerLevel) {
+    World world;
+    world.prefs.SetFloat(PreferenceKeys::SfxVolume, 0.8f);
+    world.prefs.SetFloat(PreferenceKeys::GunVolume, 0.6f);
+    MixingAudioBackend& backend =
+        world.Subsystem<AudioSystem>().UseBackend<MixingAudioBackend>(kRate);
+    world.CreateObject("Game Manager").AddComponent<GameManager>().gameData.gunPitchRate = 1.0f;
+    GameObject& object = world.CreateObject("Audio Manager");
+    object.SetActive(false);
+    AudioManager& audio = object.AddComponent<AudioManager>();
+    GameSounds sounds;
+    sounds.gunShot = Sine("Gun", 300.0f, 0.2f);
+    sounds.goldEarn = Sine("Gold", 700.0f, 0.2f);
+    sounds.powerups = sounds.smallDeaths = sounds.bigDeaths = {sounds.goldEarn};
+    sounds.AssignTo(audio);
+    Slider* gun = &world.CreateObject("Gun Volume").AddComponent<Slider>();
+    Slider* sfx = &world.CreateObject("Sfx Volume").AddComponent<Slider>();
+    audio.gunVolumeSlider = gun;
+    audio.sfxVolumeSlider = sfx;
+    audio.musicVolumeSlider = &world.CreateObject("Music Volume").AddComponent<Slider>();
+    audio.gyroToggle = &world.CreateObject("Gyro").AddComponent<Toggle>();
+    object.SetActive(true);
+    world.Step(0.0f);
+
+    GameEventManager& hub = GameEventManager::Of(world);
+    const auto heard = [&](const std::function<void()>& play) {
+        play();
+        std::vector<float> out(kRate / 4);
+        backend.Render(out);
+        return RmsDb(out);
+    };
+    const auto effect = [&] { return heard([&] { hub.OnPlaySound.Raise("GoldEarn"); }); };
+    const auto shot = [&] { return heard([&] { hub.OnPlayFireSound.Raise(); }); };
+    const float effectBefore = effect();
+    const float shotBefore = shot();
+    sfx->SetValue(0.3f);
+    gun->SetValue(0.1f);
+    EXPECT_NEAR(effect(), effectBefore - 20.0f, 0.1f) << "half a slider is 20 dB";
+    EXPECT_NEAR(shot(), shotBefore - 20.0f, 0.1f);
+    sfx->SetValue(0.8f);
+    gun->SetValue(0.6f);
+    EXPECT_NEAR(effect(), effectBefore, 0.01f) << "never the gain squared";
+    EXPECT_NEAR(shot(), shotBefore, 0.01f);
 }
 
 }  // namespace
