@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numbers>
 #include <sstream>
 #include <utility>
 
@@ -54,21 +55,57 @@ class OnePole {
 
 enum class Wave { Sine, Square, Triangle, Saw };
 
-// The step a naive oscillator takes at a jump, smoothed over one sample either side, so
-// the edges carry no harmonics above what the sample rate can hold (polyBLEP).
-float Blep(float t, float dt) {
-    if (dt <= 0.0f) {
-        return 0.0f;
+// One period of a sawtooth built from its harmonics, for every harmonic count a note may
+// need: a note plays the richest one whose top harmonic stays under half the sample rate, so
+// nothing folds back as off-key noise (aliasing). Built once; never changed after.
+class SawTables {
+  public:
+    static constexpr int kSize = 4096;
+    static constexpr double kPiD = std::numbers::pi;
+
+    SawTables() {
+        // Every count up to 32 (the bright notes, above about 340 Hz), then steps of a few
+        // semitones: a low note loses at most its faint top harmonics.
+        for (int k = 1; k <= 32; ++k) {
+            counts_.push_back(k);
+        }
+        for (const int k : {40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 512}) {
+            counts_.push_back(k);
+        }
+        std::vector<double> sum(kSize + 1, 0.0);
+        size_t next = 0;
+        for (int k = 1; k <= counts_.back(); ++k) {
+            for (int i = 0; i <= kSize; ++i) {
+                const double x = static_cast<double>(i) / kSize;
+                sum[static_cast<size_t>(i)] -= std::sin(2.0 * kPiD * k * x) / (kPiD / 2.0 * k);
+            }
+            if (k == counts_[next]) {
+                tables_.emplace_back(sum.begin(), sum.end());
+                ++next;
+            }
+        }
     }
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0f;
+    // p in [0, 1); dt: the phase advance per sample.
+    float At(float p, float dt) const {
+        const int fit = static_cast<int>(0.5f / std::max(dt, 1e-6f) - 1e-3f);
+        const auto it = std::upper_bound(counts_.begin(), counts_.end(), fit);
+        const size_t level =
+            it == counts_.begin() ? 0 : static_cast<size_t>(it - counts_.begin()) - 1;
+        const std::vector<float>& table = tables_[level];
+        const float x = p * static_cast<float>(kSize);
+        const auto i = std::min(static_cast<size_t>(x), static_cast<size_t>(kSize - 1));
+        const float frac = x - static_cast<float>(i);
+        return table[i] + (table[i + 1] - table[i]) * frac;
     }
-    if (t > 1.0f - dt) {
-        t = (t - 1.0f) / dt;
-        return t * t + t + t + 1.0f;
-    }
-    return 0.0f;
+
+  private:
+    std::vector<int> counts_;
+    std::vector<std::vector<float>> tables_;
+};
+
+const SawTables& Saws() {
+    static const SawTables tables;
+    return tables;
 }
 
 // dt: the phase advance per sample (the frequency over the sample rate).
@@ -78,14 +115,15 @@ float Oscillate(Wave wave, float phase, float duty, float dt) {
         case Wave::Sine:
             return std::sin(kTwoPi * p);
         case Wave::Square: {
-            const float fall = p - duty + (p < duty ? 1.0f : 0.0f);
-            return (p < duty ? 1.0f : -1.0f) + Blep(p, dt) - Blep(fall, dt);
+            // A pulse is one sawtooth less another shifted by the duty cycle.
+            const float shifted = p - duty + (p < duty ? 1.0f : 0.0f);
+            return Saws().At(shifted, dt) - Saws().At(p, dt) + 2.0f * duty - 1.0f;
         }
         case Wave::Triangle:
             // Its harmonics fall off fast enough that the naive shape does not alias audibly.
             return 4.0f * std::fabs(p - 0.5f) - 1.0f;
         case Wave::Saw:
-            return 2.0f * p - 1.0f - Blep(p, dt);
+            return Saws().At(p, dt);
     }
     return 0.0f;
 }

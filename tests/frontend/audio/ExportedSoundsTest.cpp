@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,42 @@ TEST_F(ExportedSounds, EffectsAreFreeOfDcBelowFullScaleAndWithinEightDecibelsOfE
     }
     EXPECT_LE(loudest - quietest, 8.0f) << "from " << quietest << " to " << loudest << " dB RMS";
     EXPECT_GT(quietest, -24.0f);
+}
+
+// The share of a steady tone's energy that lies off its harmonics (aliasing folded back from
+// above half the sample rate), in decibels; a Hann-windowed spectrum of the stretch.
+float OffHarmonicDb(std::span<const float> tone, int rate, double hz) {
+    const size_t n = tone.size();
+    const double pi = 3.14159265358979;
+    double on = 0.0;
+    double off = 0.0;
+    for (size_t k = 1; k < n / 2; ++k) {
+        double re = 0.0;
+        double im = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const double w =
+                tone[i] *
+                (0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / static_cast<double>(n)));
+            const double a = 2.0 * pi * static_cast<double>(k * i % n) / static_cast<double>(n);
+            re += w * std::cos(a);
+            im -= w * std::sin(a);
+        }
+        const double f = static_cast<double>(k) * rate / static_cast<double>(n);
+        const double harmonic = std::max(1.0, std::round(f / hz));
+        const bool near = std::fabs(f - harmonic * hz) < 3.0 * rate / static_cast<double>(n);
+        (near ? on : off) += re * re + im * im;
+    }
+    return static_cast<float>(10.0 * std::log10(off / (on + off)));
+}
+
+// The alarm's first tone is an 880 Hz square wave: a naive one folds a tenth of its energy
+// back as off-key hiss.
+TEST_F(ExportedSounds, SquareWavesCarryOnlyTheirHarmonics) {
+    const auto it = std::find_if(files.begin(), files.end(),
+                                 [](const Exported& e) { return e.clip == "Fugitive"; });
+    ASSERT_NE(it, files.end());
+    const std::span<const float> tone(it->samples.data() + it->rate / 100, it->rate / 10);
+    EXPECT_LT(OffHarmonicDb(tone, it->rate, 880.0), -38.0f);
 }
 
 TEST_F(ExportedSounds, TheExplosionHasItsBodyAboveTheDeepBass) {
