@@ -55,15 +55,14 @@ class OnePole {
 
 enum class Wave { Sine, Square, Triangle, Saw };
 
-// One period of a sawtooth built from its harmonics, for every harmonic count a note may
-// need: a note plays the richest one whose top harmonic stays under half the sample rate, so
-// nothing folds back as off-key noise (aliasing). Built once; never changed after.
-class SawTables {
+// One period of a sawtooth and of a triangle built from their harmonics, for every harmonic
+// count a note may need: a note plays the richest one whose top harmonic stays under half the
+// sample rate, so nothing folds back as off-key noise (aliasing). Built once, never changed.
+class HarmonicTables {
   public:
     static constexpr int kSize = 4096;
-    static constexpr double kPiD = std::numbers::pi;
 
-    SawTables() {
+    HarmonicTables() {
         // Every count up to 32 (the bright notes, above about 340 Hz), then steps of a few
         // semitones: a low note loses at most its faint top harmonics.
         for (int k = 1; k <= 32; ++k) {
@@ -72,39 +71,50 @@ class SawTables {
         for (const int k : {40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 512}) {
             counts_.push_back(k);
         }
-        std::vector<double> sum(kSize + 1, 0.0);
+        constexpr double pi = std::numbers::pi;
+        std::vector<double> saw(kSize + 1, 0.0);
+        std::vector<double> triangle(kSize + 1, 0.0);
         size_t next = 0;
         for (int k = 1; k <= counts_.back(); ++k) {
-            for (int i = 0; i <= kSize; ++i) {
-                const double x = static_cast<double>(i) / kSize;
-                sum[static_cast<size_t>(i)] -= std::sin(2.0 * kPiD * k * x) / (kPiD / 2.0 * k);
+            for (size_t i = 0; i <= kSize; ++i) {
+                const double x = 2.0 * pi * k * static_cast<double>(i) / kSize;
+                // 2p - 1 and 4|p - 1/2| - 1 as their Fourier series.
+                saw[i] -= std::sin(x) * 2.0 / (pi * k);
+                if (k % 2 == 1) {
+                    triangle[i] += std::cos(x) * 8.0 / (pi * pi * k * k);
+                }
             }
             if (k == counts_[next]) {
-                tables_.emplace_back(sum.begin(), sum.end());
+                saws_.emplace_back(saw.begin(), saw.end());
+                triangles_.emplace_back(triangle.begin(), triangle.end());
                 ++next;
             }
         }
     }
     // p in [0, 1); dt: the phase advance per sample.
-    float At(float p, float dt) const {
+    float Saw(float p, float dt) const { return Look(saws_[Level(dt)], p); }
+    float Triangle(float p, float dt) const { return Look(triangles_[Level(dt)], p); }
+
+  private:
+    size_t Level(float dt) const {
         const int fit = static_cast<int>(0.5f / std::max(dt, 1e-6f) - 1e-3f);
         const auto it = std::upper_bound(counts_.begin(), counts_.end(), fit);
-        const size_t level =
-            it == counts_.begin() ? 0 : static_cast<size_t>(it - counts_.begin()) - 1;
-        const std::vector<float>& table = tables_[level];
+        return it == counts_.begin() ? 0 : static_cast<size_t>(it - counts_.begin()) - 1;
+    }
+    static float Look(const std::vector<float>& table, float p) {
         const float x = p * static_cast<float>(kSize);
         const auto i = std::min(static_cast<size_t>(x), static_cast<size_t>(kSize - 1));
         const float frac = x - static_cast<float>(i);
         return table[i] + (table[i + 1] - table[i]) * frac;
     }
 
-  private:
     std::vector<int> counts_;
-    std::vector<std::vector<float>> tables_;
+    std::vector<std::vector<float>> saws_;
+    std::vector<std::vector<float>> triangles_;
 };
 
-const SawTables& Saws() {
-    static const SawTables tables;
+const HarmonicTables& Harmonics() {
+    static const HarmonicTables tables;
     return tables;
 }
 
@@ -117,13 +127,12 @@ float Oscillate(Wave wave, float phase, float duty, float dt) {
         case Wave::Square: {
             // A pulse is one sawtooth less another shifted by the duty cycle.
             const float shifted = p - duty + (p < duty ? 1.0f : 0.0f);
-            return Saws().At(shifted, dt) - Saws().At(p, dt) + 2.0f * duty - 1.0f;
+            return Harmonics().Saw(shifted, dt) - Harmonics().Saw(p, dt) + 2.0f * duty - 1.0f;
         }
         case Wave::Triangle:
-            // Its harmonics fall off fast enough that the naive shape does not alias audibly.
-            return 4.0f * std::fabs(p - 0.5f) - 1.0f;
+            return Harmonics().Triangle(p, dt);
         case Wave::Saw:
-            return Saws().At(p, dt);
+            return Harmonics().Saw(p, dt);
     }
     return 0.0f;
 }
