@@ -1,10 +1,12 @@
 // The game: windowed on a desktop, or headless (--headless) for bots, checks and servers
 // without a display. Headless runs step the whole scene at 1/60 s as fast as they can.
 // --screenshot runs the window for a fixed number of 1/60 s frames and writes the last one.
+#include <pthread.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,12 +16,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "cloud/CloudConfig.h"
 #include "cloud/HttpCloudBackend.h"
 #include "content/CatalogueLoader.h"
 #include "content/ContentError.h"
 #include "content/scene/Bot.h"
 #include "content/scene/GameScene.h"
+#include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "economy/InAppStore.h"
 #include "frontend/audio/OpenAlAudioBackend.h"
@@ -44,6 +46,7 @@
 #include "ui/UIManager.h"
 #include "ui/menus/PanelManager.h"
 #include "weapons/MachineGun.h"
+#include "weapons/PowerupManager.h"
 #include "weapons/ZoomToggle.h"
 
 namespace {
@@ -71,9 +74,9 @@ struct Options {
 };
 
 // What a scripted window run opens before its last frame.
-constexpr const char* kShowChoices[] = {"menu",     "shop",  "store",    "ad",       "end",
-                                        "reminder", "home",  "upgrades", "settings", "credits",
-                                        "test",     "pause", "ammo"};
+constexpr const char* kShowChoices[] = {
+    "menu",    "shop", "store", "ad",   "end",    "reminder", "home",    "upgrades", "settings",
+    "credits", "test", "pause", "ammo", "ending", "campaign", "powerup", "getammo"};
 
 // The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
 // source tree it was built from, or installed.
@@ -110,6 +113,24 @@ bool ParseLevels(const std::string& text, int& first, int& last) {
     return first >= 1 && last >= first;
 }
 
+// Headless runs take SIGTERM and SIGINT as a request to quit, as the window does: the signals
+// are held from the start (before any thread exists, so every thread holds them) and looked
+// for between frames, and the run ends through the game's own quit, which saves.
+sigset_t QuitSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+bool QuitRequested() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    return sigpending(&pending) == 0 &&
+           (sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1);
+}
+
 int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, int first,
                 int last) {
     if (!options.autoplay) {
@@ -133,7 +154,8 @@ int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, 
         (options.maxSeconds + 120.0) * 60.0 * (last - first + 1) * botOptions.attemptsPerLevel;
     size_t printed = 0;
     double frames = 0;
-    while (!bot.finished() && frames < frameLimit) {
+    bool stopped = false;
+    while (!bot.finished() && frames < frameLimit && !(stopped = QuitRequested())) {
         bot.BeforeFrame();
         world.Step(kFrame);
         frames += 1;
@@ -186,6 +208,10 @@ int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, 
             return 1;
         }
     }
+    if (stopped) {
+        std::fprintf(stderr, "dinoguard: stopped by a signal before the bot was done\n");
+        return 1;
+    }
     if (!bot.finished()) {
         std::fprintf(stderr, "dinoguard: the bot did not reach the end of level %d\n", last);
         return 1;
@@ -208,20 +234,31 @@ class ScreenScript {
             scene_.gameManager->StartLevel(options_.level > 0 ? options_.level : 1);
             scene_.panels->PlayGame();
         }
-        if (frame == kAfterStartup && (show == "shop" || show == "store")) {
+        if (frame == kAfterStartup && (show == "shop" || show == "store" || show == "ad")) {
             Press(scene_.menu.shop);
         } else if (frame == kAfterStartup + 40 && show == "store" &&
                    !scene_.menu.shopItems.empty()) {
             Press(scene_.menu.shopItems.front());
-        } else if (show == "ad" && frame >= kAfterStartup && !pressed_) {
-            // The button wakes once the first rewarded ad has loaded.
+        } else if (show == "ad" && frame > kAfterStartup && !pressed_) {
+            // The shop's ad button, once the shop is open and the first rewarded ad has loaded.
             pressed_ = Press(scene_.menu.rewardedAd);
         } else if (frame == kAfterStartup && show == "reminder" && notifications_) {
             dg::Notification reminder{"Help Cats!!", "Give dinos a lesson!",
                                       dg::Clock::Of(world).Now()};
             notifications_->SendNotification(reminder, dg::NotificationManager::CHANNEL_ID);
+        } else if (frame == kAfterStartup && (show == "ending" || show == "campaign")) {
+            // The last level won: every level open, then the ending's slides.
+            scene_.gameManager->gameData.maxMapLevel = 21;
+            scene_.ui->MapLevelCheck();
+            scene_.panels->ShowEndGame();
+        } else if (frame > kAfterStartup && show == "campaign" &&
+                   scene_.panels->introPanel->activeSelf()) {
+            Press(scene_.menu.nextSlide);
         } else if (frame == kAfterStartup && MenuEntry()) {
             Press(MenuEntry());
+        } else if (show == "getammo" && ScreenUp() && !shopPressed_) {
+            // Out of ammunition, to the shop the screen offers.
+            shopPressed_ = Press(scene_.ui->shopButton.get());
         } else if (frame > kAfterStartup && InLevel()) {
             Play(frame);
         }
@@ -230,9 +267,15 @@ class ScreenScript {
     // Whether the asked screen is up, for the screens that take a while to reach.
     bool ScreenUp() const {
         const dg::UIManager& ui = *scene_.ui;
+        if (options_.show == "powerup") {
+            return pressed_ && scene_.powerups && scene_.powerups->isPowerupActive;
+        }
         return pressed_ && ui.paused && ui.shopButton && ui.shopButton->isActiveAndEnabled();
     }
-    bool InLevel() const { return options_.show == "pause" || options_.show == "ammo"; }
+    bool InLevel() const {
+        return options_.show == "pause" || options_.show == "ammo" || options_.show == "powerup" ||
+               options_.show == "getammo";
+    }
 
   private:
     static bool Press(dg::Button* button) { return button && button->Click(); }
@@ -266,10 +309,15 @@ class ScreenScript {
         }
         if (options_.show == "pause") {
             pressed_ = Press(ui.pauseButton.get());
+        } else if (options_.show == "powerup") {
+            // As a shot barrel hands one out, with the gun firing under its wash.
+            dg::GameEventManager::Of(scene_.gameManager->world())
+                .OnPowerUpActivated.Raise("Super Hero");
+            pressed_ = ui.fireGunButton && ui.fireGunButton->PointerDown();
         } else {
             // A belt that one burst of the gun empties.
             scene_.gameManager->gameData.ammoCount = 12;
-            pressed_ = Press(ui.fireGunButton.get());
+            pressed_ = ui.fireGunButton && ui.fireGunButton->PointerDown();
         }
     }
 
@@ -277,6 +325,7 @@ class ScreenScript {
     const Options& options_;
     std::shared_ptr<dg::DesktopNotifications> notifications_;
     bool pressed_ = false;
+    bool shopPressed_ = false;
     int playingSince_ = 0;
 };
 
@@ -355,6 +404,11 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
             return overlay.toasts && !overlay.toasts->Shown().empty();
         };
         desktop.framesAfterFinish = 30;
+    } else if (show == "getammo") {
+        desktop.finished = [shown](dg::World&) {
+            return shown->panels->currentPanelName == "Shop";
+        };
+        desktop.framesAfterFinish = 40;
     } else if (script->InLevel()) {
         desktop.finished = [script](dg::World&) { return script->ScreenUp(); };
         desktop.framesAfterFinish = 40;
@@ -423,6 +477,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (options.headless) {
+        const sigset_t quit = QuitSignals();
+        pthread_sigmask(SIG_BLOCK, &quit, nullptr);
+    }
+
     int first = 1;
     int last = 3;
     if (!ParseLevels(options.levels, first, last)) {
@@ -464,11 +523,8 @@ int main(int argc, char** argv) {
     }
 
     dg::SceneOptions sceneOptions;
-    if (!options.cloudUrl.empty()) {
-        sceneOptions.cloud = std::make_shared<dg::cloud::HttpCloudBackend>(
-            world.mainThread, dg::cloud::LoadCloudConfig(config.dataFolder, options.cloudUrl),
-            world.log);
-    }
+    sceneOptions.cloud = dg::cloud::MakeGameCloudBackend(world.mainThread, config.dataFolder,
+                                                         options.cloudUrl, world.log);
     std::shared_ptr<dg::DesktopNotifications> notifications;
     dg::DesktopServices services;
     if (!options.headless) {

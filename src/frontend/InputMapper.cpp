@@ -63,8 +63,38 @@ void InputMapper::Tap(KeyCode key) {
     }
 }
 
+void InputMapper::Note(const InputEvent& e) {
+    switch (e.type) {
+        case InputEventType::TouchDown:
+        case InputEventType::TouchMove:
+        case InputEventType::TouchUp:
+            lastDevice_ = InputDevice::Touch;
+            break;
+        case InputEventType::MouseMotion:
+        case InputEventType::MouseButton:
+        case InputEventType::MouseWheel:
+        case InputEventType::Key:
+            lastDevice_ = e.fromTouch ? InputDevice::Touch : InputDevice::Mouse;
+            break;
+        case InputEventType::PadAxis:
+            // A stick at rest still reports its small drift.
+            if (std::fabs(e.value) > kStickDeadZone) {
+                lastDevice_ = InputDevice::Gamepad;
+            }
+            break;
+        case InputEventType::PadButton:
+            lastDevice_ = InputDevice::Gamepad;
+            break;
+        case InputEventType::PadGyro:
+        case InputEventType::PadConnected:
+        case InputEventType::FocusLost:
+            break;
+    }
+}
+
 void InputMapper::Handle(const InputEvent& e, const Screen& screen) {
     const bool inPlay = screen.cursorLocked;
+    Note(e);
     switch (e.type) {
         case InputEventType::MouseMotion:
             if (e.fromTouch || !inPlay) {
@@ -215,7 +245,7 @@ void InputMapper::BuildAimTouch(std::vector<Touch>& out, bool inPlay, float real
 
     const float sw = static_cast<float>(viewport_.screenWidth);
     const float sh = static_cast<float>(viewport_.screenHeight);
-    // Well clear of the fire and zoom buttons at the bottom centre, where a touch never aims.
+    // Above the touch controls along the bottom, whose areas never aim.
     const Vector2 anchor{0.5f * sw, 0.62f * sh};
     const float minX = 0.1f * sw;
     const float maxX = 0.9f * sw;
@@ -305,6 +335,13 @@ void InputMapper::Apply(Input& input, const Screen& screen, float realSeconds) {
     }
     taps_.clear();
     releases_.clear();
+    if (lastDevice_ != InputDevice::None) {
+        input.lastDevice = lastDevice_;
+    }
+    input.mousePresent = pointer_.present && !inPlay;
+    if (input.mousePresent) {
+        input.mousePosition = viewport_.ToScreen(pointer_.position);
+    }
     if (scroll_ != Vector2::zero()) {
         input.AddScroll(scroll_);
         scroll_ = Vector2::zero();

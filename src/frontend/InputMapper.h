@@ -100,6 +100,8 @@ class InputMapper {
     };
     enum class Source { Mouse, Pad, Key };
 
+    // Which device the player used last.
+    void Note(const InputEvent& event);
     void Hold(KeyCode key, Source source, bool down);
     void Tap(KeyCode key);
     void EndAim(bool cancel);
@@ -133,6 +135,7 @@ class InputMapper {
     Quaternion attitude_ = Quaternion::identity();
     std::vector<Vector3> gyroSamples_;
     bool focusLost_ = false;
+    InputDevice lastDevice_ = InputDevice::None;
 };
 
 }  // namespace dg

@@ -158,6 +158,11 @@ Rect WidgetDrawer::WindowRect(const GameObject& widget, const Viewport& viewport
     return rect ? ToWindow(rect->canvasRect(), viewport) : Rect{};
 }
 
+float WidgetDrawer::TypeScale(const Text& label, const Viewport& viewport) {
+    const RectTransform* rect = label.GetComponent<RectTransform>();
+    return viewport.scale * (rect ? std::fabs(rect->canvasScale().y) : 1.0f);
+}
+
 void WidgetDrawer::Draw(World& world, const Viewport& viewport, const Pointer& pointer) {
     viewport_ = viewport;
     draw_ = ImGui::GetBackgroundDrawList();
@@ -438,7 +443,7 @@ void WidgetDrawer::DrawText(const Text& label, const Rect& r, float alpha) {
     if (pieces.empty()) {
         return;
     }
-    const float s = viewport_.scale;
+    const float s = TypeScale(label, viewport_);
     const float basePixels = std::max(1.0f, label.fontSize * s);
     struct Placed {
         const Piece* piece;
@@ -533,7 +538,7 @@ void WidgetDrawer::Interact(const Pointer& pointer) {
                    : Ref<Selectable>{};
 
     if (pointer.present && pointer.wheel != Vector2::zero() && top) {
-        if (ScrollRect* scroll = top->scroll.get()) {
+        if (ScrollRect* scroll = top->scroll.get(); scroll && scroll->wheelScrolls) {
             const RectTransform* content = scroll->content.get();
             const RectTransform* view = scroll->viewport.get();
             if (!view) {

@@ -72,7 +72,8 @@ void CombinedAimingAndFiring::HandleAiming() {
         ApplyGyroAiming();
     }
     for (const Touch& touch : world().input.touches()) {
-        if (IsInFireButtonArea(touch.position) || IsInZoomButtonArea(touch.position)) {
+        if (IsInFireButtonArea(touch.position) || IsInZoomButtonArea(touch.position) ||
+            IsInRocketButtonArea(touch.position)) {
             continue;
         }
         switch (touch.phase) {
@@ -138,6 +139,12 @@ bool CombinedAimingAndFiring::IsInFireButtonArea(Vector2 touchPosition) const {
 bool CombinedAimingAndFiring::IsInZoomButtonArea(Vector2 touchPosition) const {
     const Screen& screen = world().screen;
     return InArea(zoomButtonArea, touchPosition, static_cast<float>(screen.width),
+                  static_cast<float>(screen.height));
+}
+
+bool CombinedAimingAndFiring::IsInRocketButtonArea(Vector2 touchPosition) const {
+    const Screen& screen = world().screen;
+    return InArea(rocketButtonArea, touchPosition, static_cast<float>(screen.width),
                   static_cast<float>(screen.height));
 }
 

@@ -93,6 +93,10 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
                 if (event.type == SDL_QUIT) {
                     quit = true;
+                } else if (event.type == SDL_APP_WILLENTERBACKGROUND ||
+                           event.type == SDL_APP_DIDENTERFOREGROUND) {
+                    // A phone or a browser taking the game off the screen: it may not return.
+                    world.ApplicationPause(event.type == SDL_APP_WILLENTERBACKGROUND);
                 } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
                     InputEvent connected;
                     connected.type = InputEventType::PadConnected;
@@ -105,6 +109,10 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                         focused = true;
                     } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                         focused = false;
+                    } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        world.ApplicationPause(true);
+                    } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                        world.ApplicationPause(false);
                     }
                 }
                 if (const std::optional<InputEvent> e = Translate(event, ratio)) {
