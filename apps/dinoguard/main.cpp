@@ -27,6 +27,7 @@
 #include "economy/InAppStore.h"
 #include "frontend/audio/OpenAlAudioBackend.h"
 #include "frontend/audio/Synth.h"
+#include "frontend/audio/WavExport.h"
 #include "frontend/controls/DesktopControls.h"
 #include "frontend/sdl/DesktopApp.h"
 #include "frontend/services/DesktopServices.h"
@@ -72,6 +73,7 @@ struct Options {
     std::string show;
     int width = 1280;
     int height = 720;
+    std::string exportSounds;
 };
 
 // What a scripted window run opens before its last frame.
@@ -446,6 +448,20 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
     return dg::RunDesktop(world, desktop);
 }
 
+// The synthesised sounds exactly as the mixer plays them, for anyone to measure.
+int ExportSounds(const std::string& folder) {
+    try {
+        for (const std::filesystem::path& file :
+             dg::ExportSounds(dg::SynthesiseGameSounds(), folder)) {
+            std::printf("%s\n", file.string().c_str());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dinoguard: cannot export the sounds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -475,7 +491,12 @@ int main(int argc, char** argv) {
             std::vector<std::string>(std::begin(kShowChoices), std::end(kShowChoices))));
     std::string size;
     app.add_option("--size", size, "Window size WxH (window)");
+    app.add_option("--export-sounds", options.exportSounds,
+                   "Write every sound and music track as a 16-bit WAV into this folder and exit");
     CLI11_PARSE(app, argc, argv);
+    if (!options.exportSounds.empty()) {
+        return ExportSounds(options.exportSounds);
+    }
     if (!size.empty() &&
         (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2 ||
          options.width < 320 || options.height < 240)) {

@@ -5,11 +5,11 @@ namespace dg {
 // Every key the game keeps in the preference store, with the value a missing key stands for.
 struct PreferenceKeys {
     static constexpr const char* MusicVolume = "MusicVolume";
-    static constexpr float MusicVolumeDefault = 0.2f;
+    static constexpr float MusicVolumeDefault = 0.8f;
     static constexpr const char* SfxVolume = "SfxVolume";
-    static constexpr float SfxVolumeDefault = 0.5f;
+    static constexpr float SfxVolumeDefault = 0.8f;
     static constexpr const char* GunVolume = "GunVolume";
-    static constexpr float GunVolumeDefault = 0.1f;
+    static constexpr float GunVolumeDefault = 0.9f;
     static constexpr const char* SwipeAiming = "SwipeAiming";
     static constexpr float SwipeAimingDefault = 0.2f;
     static constexpr const char* GyroAiming = "GyroAiming";
