@@ -3,7 +3,9 @@
 # all one colour: the first launch's intro, the bare menu, the shop, the sandbox checkout, a
 # rewarded house ad (which must cover the menu and the shop it is opened from), a reminder
 # toast, level 1 in play under a power-up's wash, the shop its "Get Ammo" opens, the pause
-# screen on a phone held upright, level 20 in play with the HUD, and the end screen of level 1.
+# screen on a phone held upright, level 20 in play with the HUD, the end screen of level 1, a
+# hit in level 1 with its marker and rising gold, the map after three levels won, the upgrades
+# with their previews and prices, and the controls card over the first level's start.
 #   scripts/screenshot-check.sh [path/to/dinoguard] [output folder]
 set -euo pipefail
 
@@ -47,6 +49,10 @@ shoot getammo --show getammo --frames 900
 shoot upright --show pause --size 720x1280 --frames 400
 shoot play --level 20 --autoplay --frames 1500
 shoot end --level 1 --autoplay --show end --frames 30000
+shoot hit --level 1 --autoplay --show hit --frames 6000
+shoot map --show map --frames 90
+shoot upgrades --show upgrades --frames 90
+shoot controls --show controls --frames 90
 
 python3 "$here/check-png.py" "${shots[@]}"
 for screen in home shop; do

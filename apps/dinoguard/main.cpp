@@ -27,6 +27,7 @@
 #include "economy/InAppStore.h"
 #include "frontend/audio/OpenAlAudioBackend.h"
 #include "frontend/audio/Synth.h"
+#include "frontend/audio/WavExport.h"
 #include "frontend/controls/DesktopControls.h"
 #include "frontend/sdl/DesktopApp.h"
 #include "frontend/services/DesktopServices.h"
@@ -44,6 +45,7 @@
 #include "platform/ui/Button.h"
 #include "services/NotificationManager.h"
 #include "ui/UIManager.h"
+#include "ui/feedback/PlayFeedback.h"
 #include "ui/menus/PanelManager.h"
 #include "weapons/MachineGun.h"
 #include "weapons/PowerupManager.h"
@@ -63,6 +65,7 @@ struct Options {
     float maxSeconds = 600.0f;
     std::string content;
     std::string cloudUrl;
+    bool dev = false;
     // Windowed, scripted runs.
     std::string screenshot;
     int frames = 0;
@@ -70,12 +73,14 @@ struct Options {
     std::string show;
     int width = 1280;
     int height = 720;
+    std::string exportSounds;
 };
 
 // What a scripted window run opens before its last frame.
-constexpr const char* kShowChoices[] = {
-    "menu",    "shop", "store", "ad",   "end",    "reminder", "home",    "upgrades", "settings",
-    "credits", "test", "pause", "ammo", "ending", "campaign", "powerup", "getammo"};
+constexpr const char* kShowChoices[] = {"menu",     "shop",    "store",    "ad",       "end",
+                                        "reminder", "home",    "upgrades", "settings", "credits",
+                                        "test",     "pause",   "ammo",     "ending",   "campaign",
+                                        "powerup",  "getammo", "map",      "hit",      "controls"};
 
 // The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary or installed
 // with it (<prefix>/share/dinoguard/data for <prefix>/bin/dinoguard), in the source tree it was
@@ -237,7 +242,7 @@ class ScreenScript {
     void operator()(dg::World& world, int frame) {
         constexpr int kAfterStartup = 5;
         const std::string& show = options_.show;
-        if (frame == kAfterStartup && (options_.level > 0 || InLevel())) {
+        if (frame == kAfterStartup && (options_.level > 0 || InLevel() || show == "controls")) {
             scene_.gameManager->StartLevel(options_.level > 0 ? options_.level : 1);
             scene_.panels->PlayGame();
         }
@@ -261,7 +266,16 @@ class ScreenScript {
         } else if (frame > kAfterStartup && show == "campaign" &&
                    scene_.panels->introPanel->activeSelf()) {
             Press(scene_.menu.nextSlide);
+        } else if (frame == kAfterStartup && show == "map") {
+            // The record of a player who has won the first three levels.
+            scene_.gameManager->gameData.maxMapLevel = 4;
+            dg::GameEventManager::Of(world).OnLevelMapUpdate.Raise();
         } else if (frame == kAfterStartup && MenuEntry()) {
+            if (show == "upgrades") {
+                // Gold for some tracks and not for others.
+                scene_.gameManager->gameData.gold = 750;
+                dg::GameEventManager::Of(world).MainMenuUIChanged.Raise();
+            }
             Press(MenuEntry());
         } else if (show == "getammo" && ScreenUp() && !shopPressed_) {
             // Out of ammunition, to the shop the screen offers.
@@ -416,6 +430,15 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
             return shown->panels->currentPanelName == "Shop";
         };
         desktop.framesAfterFinish = 40;
+    } else if (show == "hit" && scene.feedback) {
+        // The frame where a hit marker and a rising "+gold" are both up.
+        const dg::PlayFeedback* feedback = scene.feedback;
+        desktop.finished = [feedback](dg::World&) {
+            const auto up = [](const auto& ref) { return ref && ref->gameObject().activeSelf(); };
+            return up(feedback->hitMarker) &&
+                   std::any_of(feedback->floats.begin(), feedback->floats.end(), up);
+        };
+        desktop.framesAfterFinish = 1;
     } else if (script->InLevel()) {
         desktop.finished = [script](dg::World&) { return script->ScreenUp(); };
         desktop.framesAfterFinish = 40;
@@ -423,6 +446,20 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
         desktop.finished = [bot](dg::World&) { return bot->finished(); };
     }
     return dg::RunDesktop(world, desktop);
+}
+
+// The synthesised sounds exactly as the mixer plays them, for anyone to measure.
+int ExportSounds(const std::string& folder) {
+    try {
+        for (const std::filesystem::path& file :
+             dg::ExportSounds(dg::SynthesiseGameSounds(), folder)) {
+            std::printf("%s\n", file.string().c_str());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dinoguard: cannot export the sounds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -442,6 +479,7 @@ int main(int argc, char** argv) {
     app.add_option("--content", options.content, "Folder of the game's catalogues")
         ->type_name("DIR");
     app.add_option("--cloud-url", options.cloudUrl, "Cloud-save server")->type_name("URL");
+    app.add_flag("--dev", options.dev, "Developer tools: the test panel in the main menu");
     app.add_option("--screenshot", options.screenshot,
                    "Run the window at 1/60 s a frame and write its last frame as a PNG")
         ->type_name("FILE");
@@ -453,7 +491,12 @@ int main(int argc, char** argv) {
             std::vector<std::string>(std::begin(kShowChoices), std::end(kShowChoices))));
     std::string size;
     app.add_option("--size", size, "Window size WxH (window)");
+    app.add_option("--export-sounds", options.exportSounds,
+                   "Write every sound and music track as a 16-bit WAV into this folder and exit");
     CLI11_PARSE(app, argc, argv);
+    if (!options.exportSounds.empty()) {
+        return ExportSounds(options.exportSounds);
+    }
     if (!size.empty() &&
         (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2 ||
          options.width < 320 || options.height < 240)) {
@@ -512,9 +555,20 @@ int main(int argc, char** argv) {
     if (options.level > 0 || (scripted && options.show != "menu" && !options.show.empty())) {
         // A scripted screen is one a returning player sees: the intro has been shown.
         world.prefs.SetInt(dg::PreferenceKeys::IntroShown, 1);
+        // And has put the controls card away, unless the card is the screen asked for.
+        if (options.show != "controls") {
+            world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
+        }
+    }
+
+    if (options.autoplay) {
+        // The bot never reads the controls card.
+        world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
     }
 
     dg::SceneOptions sceneOptions;
+    // A scripted shot of the test panel asks for it.
+    sceneOptions.devTools = options.dev || options.show == "test";
     sceneOptions.cloud = dg::cloud::MakeGameCloudBackend(world.mainThread, config.dataFolder,
                                                          options.cloudUrl, world.log);
     std::shared_ptr<dg::DesktopNotifications> notifications;

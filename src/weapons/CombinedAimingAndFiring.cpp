@@ -32,6 +32,8 @@ void CombinedAimingAndFiring::OnEnable() {
     swipeSensitivity =
         prefs.GetFloat(PreferenceKeys::SwipeAiming, PreferenceKeys::SwipeAimingDefault);
     isGyroOpen = prefs.GetInt(PreferenceKeys::IsGyroOpen, PreferenceKeys::IsGyroOpenDefault) == 1;
+    invertVerticalAim =
+        prefs.GetInt(PreferenceKeys::InvertAim, PreferenceKeys::InvertAimDefault) == 1;
     Input& input = world().input;
     if (input.gyroSupported) {
         input.gyroEnabled = true;
@@ -108,10 +110,11 @@ void CombinedAimingAndFiring::ApplyGyroAiming() {
 }
 
 void CombinedAimingAndFiring::ApplySwipeAiming(Vector2 deltaPosition) {
-    // Dragging up raises the view, which is a smaller pitch.
-    swipeRotationAccumulator.x =
-        Mathf::Clamp(swipeRotationAccumulator.x - deltaPosition.y * swipeSensitivity, minXRotation,
-                     maxXRotation);
+    // Dragging up raises the view, which is a smaller pitch; the player may want it the other
+    // way round.
+    const float vertical = invertVerticalAim ? -deltaPosition.y : deltaPosition.y;
+    swipeRotationAccumulator.x = Mathf::Clamp(
+        swipeRotationAccumulator.x - vertical * swipeSensitivity, minXRotation, maxXRotation);
     swipeRotationAccumulator.y =
         Mathf::Clamp(swipeRotationAccumulator.y + deltaPosition.x * swipeSensitivity, minYRotation,
                      maxYRotation);

@@ -49,6 +49,7 @@ class CombinedAimingAndFiring : public Behaviour<CombinedAimingAndFiring> {
     float yRotation = 0.0f;
     float swipeSensitivity = 0.0f;
     float gyroscopeSensitivity = 0.0f;
+    bool invertVerticalAim = false;  // the player's choice, read when enabled
     // One swipe state for every finger on the screen.
     bool isTouching = false;
     Vector2 lastTouchPosition;

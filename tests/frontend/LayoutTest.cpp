@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 #include "ui/UIManagerScene.h"
+#include "ui/feedback/ControlsCard.h"
 #include "ui/menus/PanelManager.h"
 
 namespace dg {
@@ -173,8 +174,12 @@ class GameWindow {
         const Catalogues catalogues = LoadCatalogues(data && *data ? data : "data");
         if (returningPlayer) {
             world.prefs.SetInt(PreferenceKeys::IntroShown, 1);
+            world.prefs.SetInt(PreferenceKeys::ControlsCardShown, 1);
         }
-        scene = BuildGameScene(world, catalogues);
+        // A developer's menu: it has every entry a player's has, and the test panel's.
+        SceneOptions options;
+        options.devTools = true;
+        scene = BuildGameScene(world, catalogues, options);
         Frames(60);
     }
     ~GameWindow() {
@@ -314,6 +319,23 @@ std::vector<Screen> Screens() {
         panel("Settings Panel", &MenuControls::settings),
         panel("Credits Panel", &MenuControls::credits),
         panel("Test Panel", &MenuControls::test),
+        {"controls and display",
+         true,
+         [](GameWindow& g) {
+             g.Press(g.scene.menu.settings);
+             g.Press("Controls Button");
+         },
+         WithEntries({"Controls Page"}),
+         {"Controls Page", "Counters"}},
+        {"the controls card over a level's start",
+         true,
+         [](GameWindow& g) {
+             g.Press(g.scene.menu.play);
+             g.scene.controlsCard->Show();
+             g.Frames(2);
+         },
+         {"Controls Card Cover"},
+         {"Controls Card Box"}},
         {"level start", true, [](GameWindow& g) { g.Press(g.scene.menu.play); }, overlay, story},
         {"tutorial", true,
          [](GameWindow& g) {
@@ -383,7 +405,7 @@ std::vector<Screen> Screens() {
          false,
          [](GameWindow&) {},
          {"Intro Panel"},
-         {"Slide Image", "Slide Text", "Next Button"}},
+         {"Slide Image", "Slide Text", "Next Button", "Skip Button"}},
     };
 }
 
@@ -461,11 +483,14 @@ TEST(Layout, TheIntroSlidesLieOverTheWholeMenu) {
             const Rect r = g.ShownRect(b->gameObject());
             const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
             const Selectable* top = g.drawer.SelectableAt(centre);
-            // Nothing but the slides' own button takes a press.
-            if (b == g.scene.menu.nextSlide) {
+            // Nothing but the slides' own buttons takes a press.
+            const auto own = [&g](const Selectable* s) {
+                return s == g.scene.menu.nextSlide || s == g.scene.menu.skipSlides;
+            };
+            if (own(b)) {
                 EXPECT_EQ(top, b);
             } else if (top) {
-                EXPECT_EQ(top, g.scene.menu.nextSlide) << b->gameObject().name;
+                EXPECT_TRUE(own(top)) << b->gameObject().name;
             }
         }
     }

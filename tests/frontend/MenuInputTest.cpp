@@ -47,6 +47,7 @@ class MenuWindow {
         const char* data = std::getenv("DINOGUARD_DATA");
         world.prefs.SetInt(PreferenceKeys::IntroShown, 1);
         world.prefs.SetInt(PreferenceKeys::FirstPlay, 1);
+        world.prefs.SetInt(PreferenceKeys::ControlsCardShown, 1);
         scene = BuildGameScene(world, LoadCatalogues(data && *data ? data : "data"));
         viewport = Viewport::For(width, height);
         mapper.SetViewport(viewport);

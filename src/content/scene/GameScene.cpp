@@ -41,6 +41,11 @@
 #include "ui/UIManagerScene.h"
 #include "ui/audio/AudioManager.h"
 #include "ui/audio/SliderScript.h"
+#include "ui/feedback/ControlsCard.h"
+#include "ui/feedback/ControlsPage.h"
+#include "ui/feedback/CoverFit.h"
+#include "ui/feedback/MenuGuide.h"
+#include "ui/feedback/PlayFeedback.h"
 #include "ui/menus/ConfirmationDialog.h"
 #include "ui/menus/Credits.h"
 #include "ui/menus/MapZoom.h"
@@ -239,6 +244,22 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     // Drawn in this order: the bare menu, the panels over it, the entries beside them; the
     // counters, the intro slides and the info notice follow on top.
     GameObject& homeScreen = Inset(world, menuCanvas, "Home Screen", 0.0f, 0.0f, 0.0f, 0.0f);
+    {
+        // The bare menu's own scene, a story picture dimmed a little, not the last level's sky.
+        const std::string picture = catalogues.introStoryList.stories.empty()
+                                        ? std::string{}
+                                        : catalogues.introStoryList.stories.front().storyImage;
+        GameObject& back = Node(world, homeScreen, "Background", {0.5f, 0.5f}, {1280, 960});
+        Image& image = back.AddComponent<Image>();
+        image.sprite = picture;
+        image.raycastTarget = false;
+        back.AddComponent<CoverFit>();
+        Image& dim = Inset(world, homeScreen, "Background Dim", 0.0f, 0.0f, 0.0f, 0.0f)
+                         .AddComponent<Image>();
+        dim.sprite = "dim";
+        dim.color = {1.0f, 1.0f, 1.0f, 0.5f};
+        dim.raycastTarget = false;
+    }
     GameObject& mapPanel = Inset(world, homeScreen, "Map Panel", 0.0f, kMargin, kPanelTop, kMargin);
     {
         auto* rect = mapPanel.GetComponent<RectTransform>();
@@ -269,10 +290,12 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     menu.settings = entry("Settings Menu Button", "Settings", 2);
     menu.credits = entry("Credits Menu Button", "Credits", 3);
     menu.test = entry("Test Menu Button", "Test", 4);
-    menu.home = entry("Home Button", "Home", 5);
+    menu.test->gameObject().SetActive(options.devTools);
+    const int homeRow = options.devTools ? 5 : 4;
+    menu.home = entry("Home Button", "Home", homeRow);
     // Under the entries, so a player sent to the shop in the middle of a level finds the
     // way back with the shop still open.
-    menu.returnToGame = entry("Return To Game Button", "Back to Game", 6);
+    menu.returnToGame = entry("Return To Game Button", "Back to Game", homeRow + 1);
 
     // The shop object: ads, purchases and gifts.
     GameObject& shopManager = world.CreateObject(GameManager::AdManagerObjectName);
@@ -370,6 +393,7 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     layout.mapLevelCount = static_cast<int>(catalogues.levelDataList.levels.size());
     scene.ui = &BuildUIManager(world, layout);
     UIManager& ui = *scene.ui;
+    scene.menuGuide = &BuildMenuGuide(world, ui);
     if (GameObject* content =
             ui.shopScrollContent ? &ui.shopScrollContent->gameObject() : nullptr) {
         for (const ShopItem& item : catalogues.shopList.items) {
@@ -395,6 +419,7 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     scene.touchControls->ui = &ui;
     AddColliderUpdate(world, projectiles, templates);
     scene.powerups = &AddPowerupManager(world, ui.powerupText.get());
+    scene.feedback = &BuildPlayFeedback(world, ui, scene.play.director);
 
     // The yes/no dialog.
     {
@@ -474,6 +499,8 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             {{1.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {200, 64}, {-196, 96}, 1.6f});
     }
     panels.nextButton = menu.nextSlide;
+    menu.skipSlides =
+        &MakeButton(world, introPanel, "Skip Button", {0.0f, 0.0f}, {200, 64}, {136, 64}, "Skip");
     panels.pauseScreen = &gameCanvas;
     {
         // The gold notice fills a place of its own on each canvas, on top of the rest: in
@@ -539,6 +566,14 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     open(menu.credits, "Credits");
     open(menu.test, "Test");
     open(menu.home, "Home");
+    {
+        // A card behind the title, so it reads on the brightest picture.
+        Image& card = Node(world, homeScreen, "Title Card", {0.5f, 0.5f}, {560, 120}, {0, 130})
+                          .AddComponent<Image>();
+        card.sprite = "panel";
+        card.color = {1.0f, 1.0f, 1.0f, 0.7f};
+        card.raycastTarget = false;
+    }
     Label(world, homeScreen, "Title", {0.5f, 0.5f}, {640, 100}, {0, 130}, "DINOGUARD", 64.0f);
     menu.play =
         &MakeButton(world, homeScreen, "Play Button", {0.5f, 0.5f}, {300, 90}, {0, 0}, "PLAY");
@@ -566,7 +601,7 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
         }
     });
     menu.showIntro = &MakeButton(world, settingsPanel, "Intro Button", {0.5f, 0.0f}, {240, 64},
-                                 {0, 72}, "Intro");
+                                 {-140, 72}, "Intro");
     OnClick(menu.showIntro, panels, [pm] {
         if (PanelManager* p = pm.get()) {
             p->ShowIntro();
@@ -580,6 +615,12 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     OnClick(menu.campaignDoneClose, panels, [pm] {
         if (PanelManager* p = pm.get()) {
             p->OpenMenuPanel("Home");
+        }
+    });
+    // Ends the show at once, as its last slide would.
+    OnClick(menu.skipSlides, panels, [pm] {
+        if (PanelManager* p = pm.get()) {
+            p->EndIntro();
         }
     });
     OnClick(menu.infoClose, panels, [pm] {
@@ -736,9 +777,16 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
                 p->PlayGame();
             }
         });
-        OnClick(menu.reset, panels, [save] {
-            if (SaveManager* s = save.get()) {
-                s->ResetGameData();
+        // Everything the player has is lost on a reset: it asks first.
+        const Ref<UIManager> uiRef(&ui);
+        OnClick(menu.reset, panels, [save, uiRef] {
+            if (UIManager* u = uiRef.get()) {
+                u->ShowConfirm("Reset all progress?\nGold, upgrades and levels start over.",
+                               [save](bool yes) {
+                                   if (SaveManager* s = save.get(); s && yes) {
+                                       s->ResetGameData();
+                                   }
+                               });
             }
         });
         OnClick(menu.syncCloud, panels, [save] {
@@ -841,6 +889,8 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             }
         });
         settingsPanel.AddComponent<SliderScript>();
+        scene.controlsCard = &BuildControlsCard(world);
+        scene.controlsPage = &BuildControlsPage(world, settingsPanel, scene.controlsCard);
     }
     for (GameObject* panel : {&settingsPanel, &creditsPanel, &testPanel}) {
         GrowUpright(*panel, 1.3f);

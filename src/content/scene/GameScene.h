@@ -16,6 +16,8 @@ class AudioManager;
 class Button;
 class CloudBackend;
 class ConfirmationDialog;
+class ControlsCard;
+class ControlsPage;
 class Credits;
 class DailyGiftManager;
 class FirebaseManager;
@@ -26,7 +28,9 @@ class InAppStore;
 class JavaBridge;
 class LocalNotifications;
 class NotificationManager;
+class MenuGuide;
 class PanelManager;
+class PlayFeedback;
 class PowerupManager;
 class SaveManager;
 class Slider;
@@ -51,6 +55,9 @@ struct SceneOptions {
     float houseAdSeconds = 0.0f;
     std::string steamUrl = "https://store.steampowered.com/";
     std::string gameUrl = "https://dinoguard.example/";
+    // The test panel (MaxAmmo, MaxUpgrade, PlayTestLevel, reset...) is a developer's tool:
+    // without this its menu entry is left out.
+    bool devTools = false;
 };
 
 // The main menu's controls, by what they do; each is also found by its object's name.
@@ -67,6 +74,7 @@ struct MenuControls {
     Button* returnToGame = nullptr;  // back into a level left for the shop
     Button* showIntro = nullptr;
     Button* nextSlide = nullptr;
+    Button* skipSlides = nullptr;  // ends the slide show at once
     Button* infoClose = nullptr;
     Button* campaignDoneClose = nullptr;  // "OK" on the campaign-done screen
     Button* steamLink = nullptr;
@@ -108,6 +116,10 @@ struct GameScene {
     NotificationManager* notifications = nullptr;
     PowerupManager* powerups = nullptr;
     TouchControls* touchControls = nullptr;
+    PlayFeedback* feedback = nullptr;
+    MenuGuide* menuGuide = nullptr;
+    ControlsCard* controlsCard = nullptr;
+    ControlsPage* controlsPage = nullptr;
     GameObject* player = nullptr;
     GunRig rig;
     LevelPlayObjects play;
