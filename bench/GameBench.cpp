@@ -45,6 +45,7 @@ void BM_GameFrame_Crowd(benchmark::State& state) {
         state.ResumeTiming();
         world.Step(kFrame);
     }
+    state.counters["in_play"] = crowd.level.InPlay() ? 1.0 : 0.0;
     state.counters["enemies"] = static_cast<double>(crowd.level.Enemies());
 }
 BENCHMARK(BM_GameFrame_Crowd)
@@ -56,7 +57,8 @@ BENCHMARK(BM_GameFrame_Crowd)
     ->Arg(10000);
 
 // The bot's share of such a frame: watching the crowd, picking a target and a rocket shot.
-// Its rockets are topped up so that it weighs a launch every frame.
+// Its rockets are topped up so that it weighs a launch every frame, and its rounds so that
+// however many frames are timed the play never stops for the shop; in_play says it did not.
 void BM_BotFrame_Crowd(benchmark::State& state) {
     const Catalogues catalogues = LoadCatalogues(ContentDir());
     bench::Crowd crowd(catalogues, static_cast<int>(state.range(0)));
@@ -70,13 +72,16 @@ void BM_BotFrame_Crowd(benchmark::State& state) {
         state.PauseTiming();
         crowd.Recycle();
         data.rocketCount = std::max(data.rocketCount, 10);
+        data.ammoCount = std::max(data.ammoCount, 1000);  // the shop would stop the play
         world.Step(kFrame);
         state.ResumeTiming();
         crowd.level.bot->BeforeFrame();
     }
+    state.counters["in_play"] = crowd.level.InPlay() ? 1.0 : 0.0;
     state.counters["enemies"] = static_cast<double>(crowd.level.Enemies());
 }
-BENCHMARK(BM_BotFrame_Crowd)->Unit(benchmark::kMicrosecond)->Arg(200)->Arg(2000);
+// Ten seconds of play: a long run would see the level end around the bot.
+BENCHMARK(BM_BotFrame_Crowd)->Unit(benchmark::kMicrosecond)->Arg(200)->Arg(2000)->Iterations(600);
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
