@@ -96,7 +96,8 @@ std::string AnswerRequests(CloudApi& api, std::string_view bytes, const RequestL
         http::request_parser<http::string_body> parser;
         parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
         parser.body_limit(limits.maxBodyBytes);
-        parser.eager(true);
+        // Header and body one after the other, as a connection reads them.
+        parser.eager(false);
         const auto refuse = [&](unsigned status) {
             HttpResponse refusal = api.Refusal(status, &parser.get());
             refusal.keep_alive(false);
