@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -13,7 +12,9 @@ namespace dg::cloud {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
+// A log this many pages long (4 MiB of 4 KiB pages) is moved into the database file.
+constexpr int kCheckpointPages = 1024;
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit = 4194304";
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -164,10 +165,11 @@ SqliteSaveStore::SqliteSaveStore(std::filesystem::path path, const StoreOptions&
     // In WAL mode NORMAL never corrupts the file; a power cut may lose the last commits, which
     // the game sends again at its next sync.
     Exec(db, "PRAGMA synchronous = NORMAL");
-    // Checkpoints run on their own thread (below), never inside a writer's commit; after one the
-    // log file is cut back so it cannot keep the size of a burst.
+    // Checkpoints run on the writer thread between two writes (Checkpoint, below), never inside
+    // a commit; after one the log file is cut back so it cannot keep the size of a burst.
     Exec(db, "PRAGMA wal_autocheckpoint = 0");
-    Exec(db, "PRAGMA journal_size_limit = 67108864");
+    Exec(db, kJournalSizeLimit);
+    sqlite3_wal_hook(db, &SqliteSaveStore::LogGrew, this);
     Exec(db, "PRAGMA foreign_keys = ON");
     Exec(db, "BEGIN IMMEDIATE");
     try {
@@ -178,7 +180,6 @@ SqliteSaveStore::SqliteSaveStore(std::filesystem::path path, const StoreOptions&
         throw;
     }
     writerThread_ = std::thread([this] { Writes(); });
-    checkpointer_ = std::thread([this] { Checkpoints(); });
 }
 
 struct SqliteSaveStore::Write {
@@ -194,10 +195,8 @@ SqliteSaveStore::~SqliteSaveStore() {
         closing_ = true;
     }
     wake_.notify_all();
-    for (std::thread* thread : {&writerThread_, &checkpointer_}) {
-        if (thread->joinable()) {
-            thread->join();
-        }
+    if (writerThread_.joinable()) {
+        writerThread_.join();
     }
 }
 
@@ -231,27 +230,30 @@ void SqliteSaveStore::Writes() {
         lock.lock();
         write->done = true;
         write->finished.notify_one();
+        if (logLong_) {
+            lock.unlock();
+            Checkpoint();
+            lock.lock();
+        }
     }
 }
 
-void SqliteSaveStore::Checkpoints() {
-    std::unique_ptr<Connection> connection;
-    std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, kCheckpointEvery, [this] { return closing_; })) {
-        lock.unlock();
-        try {
-            if (!connection) {
-                connection = std::make_unique<Connection>(path_);
-            }
-            // PASSIVE copies what no reader still needs and never blocks a writer; a failed
-            // round is simply repeated by the next.
-            sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                      nullptr);
-        } catch (const StoreError&) {
-            connection.reset();
-        }
-        lock.lock();
+int SqliteSaveStore::LogGrew(void* self, sqlite3*, const char*, int pages) {
+    // Called on the writer thread, inside its commit: only noted here, acted on after it.
+    if (pages >= kCheckpointPages) {
+        static_cast<SqliteSaveStore*>(self)->logLong_ = true;
     }
+    return SQLITE_OK;
+}
+
+void SqliteSaveStore::Checkpoint() {
+    logLong_ = false;
+    // Between two writes nothing else writes, so the whole log is copied into the database;
+    // RESTART then waits for the readers still on the old log (their reads take microseconds),
+    // so the next write starts the log again from its beginning. Under a steady stream a
+    // checkpoint beside the writer never catches up with it and the log grows without end. A
+    // failed round is repeated after the next commit.
+    sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
 }
 
 void SqliteSaveStore::CreateAccount(const std::string& userId, const std::string& tokenHash) {

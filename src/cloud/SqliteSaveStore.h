@@ -11,13 +11,15 @@
 #include "cloud/ConnectionPool.h"
 #include "cloud/SaveStore.h"
 
+struct sqlite3;
+
 namespace dg::cloud {
 
 // One database file in WAL mode: readers run side by side on pooled connections while one
 // writer thread takes the writes in the order they came, each its own transaction (SQLite allows
 // one writer at a time anyway; a queue keeps the wait fair, where a contended lock lets some
-// uploads be passed over again and again). A thread of its own moves the write-ahead log into
-// the database file, so no upload waits for that.
+// uploads be passed over again and again). Once the write-ahead log is a few MiB long, the
+// writer thread moves it into the database file between two writes.
 class SqliteSaveStore : public SaveStore {
   public:
     SqliteSaveStore(std::filesystem::path path, const StoreOptions& options);
@@ -38,7 +40,9 @@ class SqliteSaveStore : public SaveStore {
     // Runs `work` on the writer thread and returns when it is done, rethrowing its error.
     void Run(const std::function<void(Connection&)>& work);
     void Writes();
-    void Checkpoints();
+    void Checkpoint();
+    // SQLite's call after every commit, with the log's length in pages.
+    static int LogGrew(void* self, sqlite3* db, const char* name, int pages);
 
     const std::filesystem::path path_;
     std::unique_ptr<Connection> writer_;
@@ -48,8 +52,8 @@ class SqliteSaveStore : public SaveStore {
     std::condition_variable wake_;
     std::deque<Write*> writes_;
     bool closing_ = false;
+    bool logLong_ = false;  // writer thread only: checkpoint after this write
     std::thread writerThread_;
-    std::thread checkpointer_;
 };
 
 }  // namespace dg::cloud
