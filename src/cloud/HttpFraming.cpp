@@ -107,6 +107,9 @@ std::string AnswerRequests(CloudApi& api, std::string_view bytes, const RequestL
         boost::system::error_code error;
         bool continued = false;
         while (!parser.is_done()) {
+            if (bytes.empty()) {
+                return wire;  // the peer stopped in the middle of a request
+            }
             const bool headerDone = parser.is_header_done();
             const size_t used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), error);
             bytes.remove_prefix(used);
@@ -123,8 +126,8 @@ std::string AnswerRequests(CloudApi& api, std::string_view bytes, const RequestL
                     continued = true;
                 }
             }
-            if (error && (bytes.empty() || used == 0)) {
-                return wire;  // the peer stopped in the middle of a request
+            if (used == 0) {
+                return wire;  // what is left is not enough to go on with
             }
             error = {};
         }
