@@ -3,14 +3,13 @@
 #include "FuzzSupport.h"
 #include "cloud/CloudConfig.h"
 #include "cloud/CloudIdentity.h"
-#include "platform/files/Files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const dg::fuzz::ScratchFolder folder;
     folder.Clear();
     const std::string_view text = dg::fuzz::Text(data, size);
-    dg::fuzz::Check(dg::files::WriteFileAtomic(folder.path() / "cloud.json", text).ok);
-    dg::fuzz::Check(dg::files::WriteFileAtomic(folder.path() / "cloud-identity.json", text).ok);
+    dg::fuzz::WriteInput(folder.path() / "cloud.json", text);
+    dg::fuzz::WriteInput(folder.path() / "cloud-identity.json", text);
 
     const dg::cloud::CloudConfig config = dg::cloud::LoadCloudConfig(folder.path());
     if (!config.url.empty()) {

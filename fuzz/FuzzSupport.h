@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,12 @@ class ScratchFolder {
   private:
     std::filesystem::path path_;
 };
+
+// The input as a file, written plainly: the harness's own writes need no flush to disk.
+inline void WriteInput(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
 
 // A broken promise of the code under test: libFuzzer records the input that shows it.
 inline void Check(bool holds) {

@@ -1,7 +1,6 @@
 // The preferences file as the game opens it at start: any bytes give the stored values or the
 // defaults, and a file that cannot be read is kept aside.
 #include "FuzzSupport.h"
-#include "platform/files/Files.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 
@@ -9,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const dg::fuzz::ScratchFolder folder;
     folder.Clear();
     const std::filesystem::path file = folder.path() / "prefs.json";
-    dg::fuzz::Check(dg::files::WriteFileAtomic(file, dg::fuzz::Text(data, size)).ok);
+    dg::fuzz::WriteInput(file, dg::fuzz::Text(data, size));
     dg::Log log;
     dg::PlayerPrefs prefs(log);
     prefs.Open(file);
