@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -12,8 +13,11 @@ namespace dg::cloud {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-// A log this many pages long (4 MiB of 4 KiB pages) is moved into the database file.
+// The log is copied into the database file beside the writer from this many pages on (1 MiB of
+// 4 KiB pages), and the writer waits for the last of it and starts the log afresh at 4 MiB.
+constexpr int kBackgroundCheckpointPages = 256;
 constexpr int kCheckpointPages = 1024;
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
 constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit = 4194304";
 
 constexpr const char* kSchema = R"sql(
@@ -165,8 +169,9 @@ SqliteSaveStore::SqliteSaveStore(std::filesystem::path path, const StoreOptions&
     // In WAL mode NORMAL never corrupts the file; a power cut may lose the last commits, which
     // the game sends again at its next sync.
     Exec(db, "PRAGMA synchronous = NORMAL");
-    // Checkpoints run on the writer thread between two writes (Checkpoint, below), never inside
-    // a commit; after one the log file is cut back so it cannot keep the size of a burst.
+    // Checkpoints run beside the writer and, to start the log afresh, on the writer thread
+    // between two writes (below), never inside a commit; the log file is then cut back so it
+    // cannot keep the size of a burst.
     Exec(db, "PRAGMA wal_autocheckpoint = 0");
     Exec(db, kJournalSizeLimit);
     sqlite3_wal_hook(db, &SqliteSaveStore::LogGrew, this);
@@ -180,6 +185,7 @@ SqliteSaveStore::SqliteSaveStore(std::filesystem::path path, const StoreOptions&
         throw;
     }
     writerThread_ = std::thread([this] { Writes(); });
+    checkpointer_ = std::thread([this] { Checkpoints(); });
 }
 
 struct SqliteSaveStore::Write {
@@ -195,8 +201,10 @@ SqliteSaveStore::~SqliteSaveStore() {
         closing_ = true;
     }
     wake_.notify_all();
-    if (writerThread_.joinable()) {
-        writerThread_.join();
+    for (std::thread* thread : {&writerThread_, &checkpointer_}) {
+        if (thread->joinable()) {
+            thread->join();
+        }
     }
 }
 
@@ -230,7 +238,7 @@ void SqliteSaveStore::Writes() {
         lock.lock();
         write->done = true;
         write->finished.notify_one();
-        if (logLong_) {
+        if (restartDue_) {
             lock.unlock();
             Checkpoint();
             lock.lock();
@@ -240,20 +248,63 @@ void SqliteSaveStore::Writes() {
 
 int SqliteSaveStore::LogGrew(void* self, sqlite3*, const char*, int pages) {
     // Called on the writer thread, inside its commit: only noted here, acted on after it.
+    auto* store = static_cast<SqliteSaveStore*>(self);
     if (pages >= kCheckpointPages) {
-        static_cast<SqliteSaveStore*>(self)->logLong_ = true;
+        store->restartDue_ = true;
+    } else if (pages >= kBackgroundCheckpointPages) {
+        {
+            const std::lock_guard lock(store->mutex_);
+            store->checkpointWanted_ = true;
+        }
+        store->wake_.notify_all();
     }
     return SQLITE_OK;
 }
 
 void SqliteSaveStore::Checkpoint() {
-    logLong_ = false;
-    // Between two writes nothing else writes, so the whole log is copied into the database;
-    // RESTART then waits for the readers still on the old log (their reads take microseconds),
-    // so the next write starts the log again from its beginning. Under a steady stream a
-    // checkpoint beside the writer never catches up with it and the log grows without end. A
-    // failed round is repeated after the next commit.
-    sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    // A checkpoint beside a steady stream of writes never catches up with it, and the log only
+    // starts afresh once all of it is in the database: so between two writes, with nothing else
+    // writing, the writer copies what the background rounds have not (little: they took the
+    // bulk and its flush to disk), and RESTART waits for the readers still on the old log
+    // (their reads take microseconds). A background round still running would make it fail at
+    // once, so it waits for that round; until it succeeds the background rounds stand aside,
+    // and a failed one is repeated after the next commit.
+    const std::lock_guard round(checkpointing_);
+    if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr,
+                                  nullptr) == SQLITE_OK) {
+        restartDue_ = false;
+    }
+}
+
+void SqliteSaveStore::Checkpoints() {
+    std::unique_ptr<Connection> connection;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait_for(lock, kCheckpointEvery, [this] { return closing_ || checkpointWanted_; });
+        if (closing_) {
+            return;
+        }
+        checkpointWanted_ = false;
+        if (restartDue_) {
+            continue;
+        }
+        lock.unlock();
+        try {
+            if (!connection) {
+                connection = std::make_unique<Connection>(path_);
+                // A connection only finds the write-ahead log once it has read the database:
+                // until then a checkpoint on it copies nothing.
+                Exec(connection->db, "SELECT count(*) FROM sqlite_master");
+            }
+            // PASSIVE copies what no reader still needs and never blocks the writer.
+            const std::lock_guard round(checkpointing_);
+            sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
+        } catch (const StoreError&) {
+            connection.reset();
+        }
+        lock.lock();
+    }
 }
 
 void SqliteSaveStore::CreateAccount(const std::string& userId, const std::string& tokenHash) {

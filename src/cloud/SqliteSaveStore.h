@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -18,8 +19,9 @@ namespace dg::cloud {
 // One database file in WAL mode: readers run side by side on pooled connections while one
 // writer thread takes the writes in the order they came, each its own transaction (SQLite allows
 // one writer at a time anyway; a queue keeps the wait fair, where a contended lock lets some
-// uploads be passed over again and again). Once the write-ahead log is a few MiB long, the
-// writer thread moves it into the database file between two writes.
+// uploads be passed over again and again). A thread of its own copies the write-ahead log into
+// the database file as it grows; at a few MiB the writer finishes that between two writes so
+// the log starts afresh.
 class SqliteSaveStore : public SaveStore {
   public:
     SqliteSaveStore(std::filesystem::path path, const StoreOptions& options);
@@ -41,6 +43,7 @@ class SqliteSaveStore : public SaveStore {
     void Run(const std::function<void(Connection&)>& work);
     void Writes();
     void Checkpoint();
+    void Checkpoints();
     // SQLite's call after every commit, with the log's length in pages.
     static int LogGrew(void* self, sqlite3* db, const char* name, int pages);
 
@@ -52,8 +55,12 @@ class SqliteSaveStore : public SaveStore {
     std::condition_variable wake_;
     std::deque<Write*> writes_;
     bool closing_ = false;
-    bool logLong_ = false;  // writer thread only: checkpoint after this write
+    // Set by the writer: the log is long enough to be started afresh after this write.
+    std::atomic<bool> restartDue_{false};
+    std::mutex checkpointing_;       // held for one checkpoint round, background or writer
+    bool checkpointWanted_ = false;  // wakes the background checkpoints
     std::thread writerThread_;
+    std::thread checkpointer_;
 };
 
 }  // namespace dg::cloud
