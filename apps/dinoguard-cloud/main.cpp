@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ServerCommandLine.h"
+#include "Version.h"
 #include "cloud/CloudServer.h"
 #include "cloud/SaveStore.h"
 #include "platform/log/SpdlogSink.h"
@@ -31,6 +32,7 @@ sigset_t StopSignals() {
 int main(int argc, char** argv) {
     dg::cloud::ServerCommandLine options;
     CLI::App app{"dinoguard-cloud: the Dinoguard cloud-save server"};
+    app.set_version_flag("--version", std::string("dinoguard-cloud ") + dg::kVersion);
     dg::cloud::DefineServerOptions(app, options);
     try {
         app.parse(argc, argv);

@@ -1,10 +1,14 @@
 #include "weapons/PowerupManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/GameData.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "platform/engine/World.h"
 #include "platform/render/FullScreenPass.h"
+#include "platform/ui/Text.h"
 
 namespace dg {
 
@@ -14,6 +18,28 @@ void PowerupManager::Start() {
     hub.OnLevelFail.Subscribe(*this, [this] { EndLevelPowerup(); });
     hub.OnPowerUpActivated.Subscribe(*this,
                                      [this](const std::string& type) { ApplyPowerUp(type); });
+}
+
+void PowerupManager::Update() {
+    Text* label = statusText.get();
+    if (!label) {
+        return;
+    }
+    const bool shown = isPowerupActive && !activeName_.empty();
+    if (label->gameObject().activeSelf() != shown) {
+        label->gameObject().SetActive(shown);
+    }
+    if (shown) {
+        const int seconds = static_cast<int>(std::ceil(RemainingSeconds()));
+        label->text = activeName_ + "  " + std::to_string(seconds) + " s";
+        if (const FullScreenPass* pass = fullScreenFeature.get()) {
+            label->color = {pass->color.r, pass->color.g, pass->color.b, 1.0f};
+        }
+    }
+}
+
+float PowerupManager::RemainingSeconds() const {
+    return activeName_.empty() ? 0.0f : std::max(0.0f, endsAt_ - world().time.time);
 }
 
 GameData* PowerupManager::record() const {
@@ -59,12 +85,23 @@ Routine PowerupManager::PowerUpCoroutine(std::string powerUpType) {
         data->ammoDamage += DamageBoost;
         data->accuracy = SuperAccuracy;
         data->bulletSpeed += BulletSpeedBoost;
-    } else {
+    }
+    // From here on a track bought changes the player's own values beneath the boost, and a
+    // save holds those.
+    data->ownGun = GunValues{tempVar, tempVar2, tempVar3, tempVar4};
+    if (!IsKnown(powerUpType)) {
         // An unknown name changes nothing, yet counts as active until the next end.
         co_return;
     }
+    activeName_ = powerUpType;
+    endsAt_ = world().time.time + DurationSeconds;
     co_await Wait(DurationSeconds);
     RevertPowerup();
+}
+
+bool PowerupManager::IsKnown(const std::string& powerUpType) {
+    return powerUpType == "Increased RPM" || powerUpType == "Higher Damage" ||
+           powerUpType == "Super Accuracy" || powerUpType == "Super Hero";
 }
 
 void PowerupManager::EnableFullScreenEffect(Color targetColor) {
@@ -84,7 +121,16 @@ void PowerupManager::RevertPowerup() {
     if (!isPowerupActive) {
         return;
     }
-    if (GameData* data = record()) {
+    GameData* data = record();
+    // A record without the boost has been replaced meanwhile (a cloud copy loaded): it holds
+    // nothing of this power-up to take back.
+    if (data && data->ownGun) {
+        // The own values, with any track bought while the power-up ran.
+        tempVar = data->ownGun->rpm;
+        tempVar2 = data->ownGun->ammoDamage;
+        tempVar3 = data->ownGun->accuracy;
+        tempVar4 = data->ownGun->bulletSpeed;
+        data->ownGun.reset();
         // Whichever power-up ran, all four values go back together.
         data->UpdateFireRate(tempVar);
         data->ammoDamage = tempVar2;
@@ -94,6 +140,7 @@ void PowerupManager::RevertPowerup() {
     }
     DisableFullScreenEffect();
     isPowerupActive = false;
+    activeName_.clear();
 }
 
 void PowerupManager::EndPowerup() {

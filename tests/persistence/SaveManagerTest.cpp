@@ -128,8 +128,8 @@ TEST(SaveFile, FirstStartUsesANewRecordAndSavesOnlyWhenAsked) {
     EXPECT_EQ(s.gm->gameData, GameData());
     EXPECT_FALSE(std::filesystem::exists(SaveFile(folder)));
     s.hub().MainMenuUIChanged.Subscribe([&] { ++menuUpdates; });
-    s.hub().OnLevelComplete.Raise();  // a victory alone does not save
     s.Frame();
+    s.world.ApplicationPause(false);  // coming back changes nothing
     EXPECT_FALSE(std::filesystem::exists(SaveFile(folder)));
 
     struct Occasion {
@@ -146,6 +146,14 @@ TEST(SaveFile, FirstStartUsesANewRecordAndSavesOnlyWhenAsked) {
              s.world.input.PressKey(KeyCode::S);
              s.Frame();
          }},
+        {"victory, at the end of its frame",
+         [&] {
+             s.hub().OnLevelComplete.Raise();
+             s.Frame();
+         }},
+        {"advertisement reward", [&] { s.hub().OnAdRewardPaid.Raise(); }},
+        {"sent to the background", [&] { s.world.ApplicationPause(true); }},
+        {"quit", [&] { s.world.ApplicationQuit(); }},  // last: the quit happens once
     };
     for (const Occasion& o : occasions) {
         std::filesystem::remove(SaveFile(folder));
@@ -187,6 +195,36 @@ TEST(SaveFile, StartRemovesTemporariesLeftByAKilledWrite) {
     EXPECT_FALSE(std::filesystem::exists(ours)) << "no save of ours is under way at start";
     EXPECT_TRUE(std::filesystem::exists(running)) << "another running game may be saving";
     EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+TEST(SaveFile, QuitOrPauseBeforeTheSaveIsLoadedLeavesTheFileAlone) {
+    TempFolder folder;
+    const std::string bytes =
+        SaveManager::EncryptDecrypt(gamedata_json::Write(PlayedRecord()), SaveManager::SaveKey());
+    WriteBytes(SaveFile(folder), bytes);
+    PersistenceScene s(folder.path(), false);  // closed before its first frame
+    s.world.ApplicationPause(true);
+    s.world.Shutdown();
+    EXPECT_EQ(files::ReadFile(SaveFile(folder)).value(), bytes);
+}
+
+TEST(SaveFile, ASaveThatCannotBeCheckedForIsKeptAsideNotTakenForNone) {
+    TempFolder folder;
+    // Looking at a link to itself fails with "too many levels of symbolic links".
+    std::filesystem::create_symlink(SaveFile(folder), SaveFile(folder));
+    PersistenceScene s(folder.path());
+    EXPECT_FALSE(s.log->Contains(LogLevel::Info, "No save file found."));
+    const auto aside = KeptAside(folder);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(aside[0]));
+    bool reported = false;
+    for (const auto& line : s.log->lines) {
+        reported = reported || (line.level == LogLevel::Error &&
+                                line.text.starts_with("Save file " + s.save->saveFilePath +
+                                                      " could not be read (checking for it"));
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(s.gm->gameData, GameData());
 }
 
 TEST(SaveFile, StartAnnouncesTheLoadedProgress) {
@@ -324,10 +362,9 @@ TEST(SaveFile, ResetRestoresRecordAndEveryPreferenceDefault) {
     s.hub().OnGameReset.Subscribe([&] { ++resets; });
 
     s.save->ResetGameData();
-    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::MusicVolume, PreferenceKeys::MusicVolumeDefault),
-              0.2f);
-    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::SfxVolume, PreferenceKeys::SfxVolumeDefault), 0.5f);
-    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::GunVolume, PreferenceKeys::GunVolumeDefault), 0.1f);
+    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::MusicVolume, -1.0f), -1.0f);
+    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::SfxVolume, -1.0f), -1.0f);
+    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::GunVolume, -1.0f), -1.0f);
     EXPECT_EQ(prefs.GetFloat(PreferenceKeys::SwipeAiming, PreferenceKeys::SwipeAimingDefault),
               0.2f);
     EXPECT_EQ(prefs.GetFloat(PreferenceKeys::GyroAiming, PreferenceKeys::GyroAimingDefault), 1.0f);

@@ -7,6 +7,7 @@
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -73,7 +74,8 @@ int RunDesktop(World& world, const DesktopOptions& options) {
         render::FrameData frame;
         InputMapper mapper;
         world.input.touchSupported = SDL_GetNumTouchDevices() > 0;
-        world.screen.fullScreen = options.fullScreen;
+        // The player's own choice, kept in the preferences, holds unless asked otherwise.
+        world.screen.fullScreen = options.fullScreen || world.screen.fullScreen;
 
         Uint64 last = SDL_GetPerformanceCounter();
         bool quit = false;
@@ -82,7 +84,10 @@ int RunDesktop(World& world, const DesktopOptions& options) {
         int frameLimit = options.frames;
         for (int frameIndex = 0; !quit && (frameLimit <= 0 || frameIndex < frameLimit);
              ++frameIndex) {
-            Viewport viewport = window.CurrentViewport();
+            ControlSettings& controls = ControlSettings::Of(world);
+            controls.keyboard = true;
+            mapper.SetControls(&controls);
+            Viewport viewport = window.CurrentViewport().Scaled(controls.uiScale);
             mapper.SetViewport(viewport);
             world.screen.width = viewport.screenWidth;
             world.screen.height = viewport.screenHeight;
@@ -93,21 +98,32 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
                 if (event.type == SDL_QUIT) {
                     quit = true;
+                } else if (event.type == SDL_APP_WILLENTERBACKGROUND ||
+                           event.type == SDL_APP_DIDENTERFOREGROUND) {
+                    // A phone or a browser taking the game off the screen: it may not return.
+                    world.ApplicationPause(event.type == SDL_APP_WILLENTERBACKGROUND);
                 } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
                     InputEvent connected;
                     connected.type = InputEventType::PadConnected;
                     connected.hasGyro = window.AddPad(event.cdevice.which);
                     mapper.Handle(connected, world.screen);
+                    ++controls.gamepads;
                 } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
                     window.RemovePad(event.cdevice.which);
+                    controls.gamepads = std::max(0, controls.gamepads - 1);
                 } else if (event.type == SDL_WINDOWEVENT) {
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                         focused = true;
                     } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                         focused = false;
+                    } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        world.ApplicationPause(true);
+                    } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                        world.ApplicationPause(false);
                     }
                 }
-                if (const std::optional<InputEvent> e = Translate(event, ratio)) {
+                if (const std::optional<InputEvent> e = Translate(event, ratio);
+                    e && !CaptureKey(controls, *e)) {
                     mapper.Handle(*e, world.screen);
                 }
             }
@@ -164,7 +180,7 @@ int RunDesktop(World& world, const DesktopOptions& options) {
                 mapper.EndFrame();
                 continue;
             }
-            viewport = window.CurrentViewport();
+            viewport = window.CurrentViewport().Scaled(controls.uiScale);
             builder.Build(world, viewport.pixelWidth, viewport.pixelHeight, frame);
             renderer.Render(frame, builder.models());
 
