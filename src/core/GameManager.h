@@ -9,7 +9,7 @@
 
 namespace dg {
 
-class AdManager;
+class Advertising;
 
 // Owns the live progress record and applies every change of gold, ammunition, rockets, score
 // and escapes to it; keeps the level's statistics and clock; starts and ends levels; unlocks
@@ -17,7 +17,7 @@ class AdManager;
 // the record's money and stocks.
 class GameManager : public Behaviour<GameManager> {
   public:
-    // The scene object whose AdManager shows the ads.
+    // The scene object whose advertising component (AdManager) shows the ads.
     static constexpr const char* AdManagerObjectName = "Shop Manager";
     // Every this many levels started, a finished level shows an interstitial.
     static constexpr int InterstitialEveryLevels = 5;
@@ -81,7 +81,7 @@ class GameManager : public Behaviour<GameManager> {
     int totalLevelPlayCount = 0;
     GameData gameData;
     bool isLevelStarted = false;
-    Ref<AdManager> adManager;
+    Ref<Advertising> adManager;
 
   private:
     Routine PauseNextFrame();

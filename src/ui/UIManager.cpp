@@ -7,6 +7,7 @@
 #include "core/GameData.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
+#include "core/GamePause.h"
 #include "level/LevelStoryData.h"
 #include "level/ShopItem.h"
 #include "persistence/PreferenceKeys.h"
@@ -59,6 +60,7 @@ void UIManager::Awake() {
     // A second UIManager is tolerated; it just is not the one others reach.
     if (!world().Instance<UIManager>()) {
         world().SetInstance(this);
+        GamePause::Of(world()).Follow(*this, paused);
     }
 
     // Keyed by the tracks' names in the progress record.
@@ -123,6 +125,13 @@ void UIManager::Awake() {
     hub.OnShopBadgeDeactivated.Subscribe(*this, [this] { DeactivateShopBadge(); });
     hub.OnLevelEnd.Subscribe(*this, [this] { CheckUpgradeBadge(); });
     hub.OnUpgradeScreenActivate.Subscribe(*this, [this] { DeactivateUpgradeBadge(); });
+    // Only the one UIManager others reach answers the game's requests for a screen.
+    hub.OnScreenToggleRequested.Subscribe(
+        *this, [this](const std::string& type, bool pause, bool cursor, bool win, int story) {
+            if (world().Instance<UIManager>() == this) {
+                ToggleScreen(type, pause, cursor, win, story);
+            }
+        });
 }
 
 void UIManager::Start() {
