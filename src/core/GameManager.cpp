@@ -153,7 +153,7 @@ void GameManager::ChangeAmmoAmount(int amount, float multiplier, EntityChangeTyp
             break;
         case EntityChangeType::Spend:
             levelAmmoSpent += amount;
-            if (gameData.ammoCount <= 9) {
+            if (gameData.ammoCount < LowAmmoThreshold) {
                 hub().OnScreenToggleRequested.Raise("OutOfAmmo", true, true, false, 1);
                 hub().OnPlaySound.Raise("OutOfAmmo");
                 hub().CheckContinueButton.Raise();

@@ -22,6 +22,9 @@ class GameManager : public Behaviour<GameManager> {
     // Every this many levels started, a finished level shows an interstitial.
     static constexpr int InterstitialEveryLevels = 5;
     static constexpr int TestLevelId = 87;
+    // A shot that leaves fewer rounds than this opens the out-of-ammunition screen; continuing
+    // needs more than this, so at exactly this many the continue button stays off.
+    static constexpr int LowAmmoThreshold = 10;
 
     void Awake() override;
     void Start() override;

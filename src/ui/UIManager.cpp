@@ -352,7 +352,7 @@ void UIManager::ToggleContinue() {
     if (!gm) {
         return;
     }
-    const bool low = gm->gameData.ammoCount <= LowAmmoThreshold;
+    const bool low = gm->gameData.ammoCount <= GameManager::LowAmmoThreshold;
     SetInteractable(continueButton, !low);
     AmmoBadgeActivation(low);
     isOutOfAmmo = low;

@@ -46,9 +46,6 @@ class UIManager : public Behaviour<UIManager> {
 
     static constexpr float OverlayOpenSeconds = 0.5f;
     static constexpr float OverlayCloseSeconds = 0.2f;
-    // Continuing needs more rounds than the out-of-ammunition screen leaves, so at exactly
-    // this many the continue button stays off.
-    static constexpr int LowAmmoThreshold = 10;
     // The turret offer is kept for players who have come this far on the map.
     static constexpr int TurretOfferFromMapLevel = 4;
     static constexpr int RewardedShopIncomeFactor = 30;

@@ -388,9 +388,9 @@ void SceneBuilder::BuildShopManager() {
     scene.store = &shopManager->AddComponent<InAppStore>();
     scene.store->store = store;
     for (const ShopItem& item : catalogues.shopList.items) {
-        if (item.itemId >= 1 && item.itemId <= 5) {
-            scene.store->packs.push_back({"gold_pack_" + std::to_string(item.itemId), item.itemId});
-            scene.economy->productIds.push_back("gold_pack_" + std::to_string(item.itemId));
+        if (item.IsGoldPack()) {
+            scene.store->packs.push_back({item.ProductId(), item.itemId});
+            scene.economy->productIds.push_back(item.ProductId());
         }
     }
 }
@@ -481,7 +481,7 @@ void SceneBuilder::BuildInterface() {
             ui.shopScrollContent ? &ui.shopScrollContent->gameObject() : nullptr) {
         for (const ShopItem& item : catalogues.shopList.items) {
             GameObject* button = content->FindChild("Item " + std::to_string(item.itemId));
-            if (button && item.itemId >= 1 && item.itemId <= 5) {
+            if (button && item.IsGoldPack()) {
                 scene.economy->priceTexts.push_back(
                     &Label(world, *button, "Price", {0.5f, 0.0f}, {190, 44}, {0, 44}, "", 28.0f));
             }
@@ -767,15 +767,16 @@ void SceneBuilder::WireShop() {
         const Ref<GameEconomy> economy(scene.economy);
         const Ref<InAppStore> iap(scene.store);
         const int id = item.itemId;
-        OnClick(b, *scene.economy, [economy, iap, id] {
-            if (id >= 1 && id <= 5) {
-                if (InAppStore* s = iap.get()) {
-                    s->BuyProduct("gold_pack_" + std::to_string(id));
-                }
-            } else if (GameEconomy* e = economy.get()) {
-                e->BuyItem(id);
-            }
-        });
+        OnClick(b, *scene.economy,
+                [economy, iap, id, pack = item.IsGoldPack(), product = item.ProductId()] {
+                    if (pack) {
+                        if (InAppStore* s = iap.get()) {
+                            s->BuyProduct(product);
+                        }
+                    } else if (GameEconomy* e = economy.get()) {
+                        e->BuyItem(id);
+                    }
+                });
     }
     const Ref<Text>* const labels[] = {&ui.ammoDamageButton,     &ui.rpmButton,
                                        &ui.accuracyButton,       &ui.bulletSpeedButton,
