@@ -52,6 +52,14 @@ std::string Number(int value) {
 
 }  // namespace
 
+Text* UIManager::powerupLabel() const {
+    return powerupText_.get();
+}
+
+void UIManager::SetPowerupLabel(Text* label) {
+    powerupText_ = label;
+}
+
 GameManager* UIManager::game() const {
     return world().Instance<GameManager>();
 }

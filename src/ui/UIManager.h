@@ -158,8 +158,6 @@ class UIManager : public Behaviour<UIManager> {
     Ref<Button> fireGunButton;
     // The HUD's ZOOM, which the scene gives the camera's ZoomToggle.
     Ref<Button> zoomButton;
-    // The running power-up's name and seconds left, kept by the power-up manager.
-    Ref<Text> powerupText;
     ConfirmDialog confirmDialog;
     Ref<Button> pauseButton;
     // True while the overlay is up with the game stopped; aiming does nothing meanwhile.
@@ -184,6 +182,10 @@ class UIManager : public Behaviour<UIManager> {
     std::vector<Ref<Button>> buttonsList;
     std::vector<Ref<Image>> ammoBadgeList;
 
+    // The running power-up's name and seconds left, which the power-up manager keeps.
+    Text* powerupLabel() const;
+    void SetPowerupLabel(Text* label);
+
   private:
     Routine ShowMessage(std::string message, float duration);
     // Applies the screen table's row on opening; answers the story id the row chooses.
@@ -197,6 +199,7 @@ class UIManager : public Behaviour<UIManager> {
     // The overlay's running fade: a new one replaces it, so a closing fade cannot hide an
     // overlay that was opened again meanwhile.
     TweenHandle overlayFade_;
+    Ref<Text> powerupText_;
 };
 
 }  // namespace dg

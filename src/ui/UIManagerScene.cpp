@@ -236,7 +236,7 @@ void BuildHud(World& world, GameObject& canvas, UIManager& ui) {
     powerupCard.color = {1.0f, 1.0f, 1.0f, 0.75f};
     powerupCard.raycastTarget = false;
     powerup.gameObject().SetActive(false);
-    ui.powerupText = &powerup;
+    ui.SetPowerupLabel(&powerup);
 
     ui.debugScreen = &Label(world, hud, "Debug", At({0.0f, 0.0f}, {320, 120}, {16, 16}), "", 18.0f);
     // The touch controls: fire under the right thumb, the rocket beside it, the zoom above.

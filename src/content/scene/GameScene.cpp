@@ -504,7 +504,7 @@ void SceneBuilder::BuildLevelPlay() {
     scene.touchControls->aiming = scene.rig.aiming;
     scene.touchControls->ui = &ui;
     AddColliderUpdate(world, projectiles, templates);
-    scene.powerups = &AddPowerupManager(world, ui.powerupText.get());
+    scene.powerups = &AddPowerupManager(world, ui.powerupLabel());
     scene.feedback = &BuildPlayFeedback(world, ui, scene.play.director);
 }
 
