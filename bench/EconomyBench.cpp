@@ -13,7 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/services/Clock.h"
-#include "platform/services/DesktopNotifications.h"
+#include "frontend/services/DesktopNotifications.h"
 #include "platform/services/FakeClock.h"
 #include "platform/ui/Button.h"
 #include "services/NotificationManager.h"

@@ -6,7 +6,7 @@
 #include "frontend/services/NotificationToasts.h"
 #include "frontend/services/SandboxStore.h"
 #include "platform/engine/World.h"
-#include "platform/services/DesktopNotifications.h"
+#include "frontend/services/DesktopNotifications.h"
 
 namespace dg {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/World.h"
-#include "platform/services/DesktopNotifications.h"
+#include "frontend/services/DesktopNotifications.h"
 
 namespace dg {
 

@@ -8,7 +8,7 @@
 #include "frontend/services/HouseAdNetwork.h"
 #include "platform/engine/World.h"
 #include "platform/services/Clock.h"
-#include "platform/services/DesktopNotifications.h"
+#include "frontend/services/DesktopNotifications.h"
 #include "platform/services/FakeClock.h"
 
 namespace dg {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
-#include "platform/services/DesktopSystemBrowser.h"
+#include "frontend/services/DesktopSystemBrowser.h"
 #include "platform/services/FakeSystemBrowser.h"
 
 namespace dg {

@@ -1,4 +1,4 @@
-#include "platform/services/SandboxStoreClient.h"
+#include "frontend/services/SandboxStoreClient.h"
 
 #include <algorithm>
 #include <utility>
