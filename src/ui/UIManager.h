@@ -190,6 +190,11 @@ class UIManager : public Behaviour<UIManager> {
     Routine ShowMessage(std::string message, float duration);
     // Applies the screen table's row on opening; answers the story id the row chooses.
     int ApplyScreenRow(const std::string& screenType, bool winState, int storyId);
+    struct ScreenRow;
+    int ApplyRow(const ScreenRow& row, bool winState, int storyId);
+    int EndLevelScreen(bool winState, int storyId);
+    int MarkFirstOpening(bool winState, int storyId);
+    int ClearFirstOpening(bool winState, int storyId);
     void ShowStory(int storyId);
     void OfferRewardedAd(const std::string& rewardType);
     void SetMapButtons(int enabledBelow);
