@@ -6,7 +6,7 @@
 #include "level/ShopItem.h"
 #include "platform/engine/World.h"
 #include "ui/UIManager.h"
-#include "ui/UIManagerScene.h"
+#include "content/assembly/UIManagerScene.h"
 
 namespace dg {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "weapons/MachineGun.h"
 #include "weapons/Turret.h"
-#include "weapons/WeaponsAssembly.h"
+#include "content/assembly/WeaponsAssembly.h"
 
 namespace dg {
 namespace {

@@ -8,11 +8,11 @@ set(DINOGUARD_LADDER
     "game: persistence services level"
     "sound: game_audio"
     "catalogues: content"
-    "assembly: assembly"
     "weapons: weapons"
     "overlay: ui"
     "menus: menus"
     "panels: feedback economy"
+    "assembly: assembly"
     "frontend: frontend frontend_controls"
     "desktop services: frontend_services frontend_audio"
     "scene: scene")

@@ -30,7 +30,7 @@
 #include "platform/ui/Text.h"
 #include "services/AdManager.h"
 #include "ui/UIManager.h"
-#include "ui/UIManagerScene.h"
+#include "content/assembly/UIManagerScene.h"
 #include "ui/menus/MessagePopup.h"
 
 namespace dg::testing {

@@ -12,7 +12,7 @@
 #include "ui/UIManager.h"
 #include "ui/menus/PanelManager.h"
 #include "weapons/MachineGun.h"
-#include "weapons/WeaponsAssembly.h"
+#include "content/assembly/WeaponsAssembly.h"
 #include "weapons/ZoomToggle.h"
 
 namespace dg {

@@ -22,7 +22,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
-#include "ui/UIManagerScene.h"
+#include "content/assembly/UIManagerScene.h"
 #include "ui/feedback/ControlsCard.h"
 #include "ui/menus/PanelManager.h"
 

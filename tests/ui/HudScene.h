@@ -17,7 +17,7 @@
 #include "platform/ui/Text.h"
 #include "services/AdManager.h"
 #include "ui/UIManager.h"
-#include "ui/UIManagerScene.h"
+#include "content/assembly/UIManagerScene.h"
 
 namespace dg::testing {
 

@@ -12,7 +12,7 @@
 #include "platform/render/FullScreenPass.h"
 #include "platform/ui/Text.h"
 #include "weapons/PowerupManager.h"
-#include "weapons/WeaponsAssembly.h"
+#include "content/assembly/WeaponsAssembly.h"
 
 namespace dg {
 namespace {

@@ -15,7 +15,7 @@
 #include "weapons/PowerupManager.h"
 #include "weapons/Rocket.h"
 #include "weapons/Turret.h"
-#include "weapons/WeaponsAssembly.h"
+#include "content/assembly/WeaponsAssembly.h"
 
 namespace dg::testing {
 

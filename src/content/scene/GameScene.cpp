@@ -40,7 +40,7 @@
 #include "services/NotificationManager.h"
 #include "services/NotificationPermissionManager.h"
 #include "ui/UIManager.h"
-#include "ui/UIManagerScene.h"
+#include "content/assembly/UIManagerScene.h"
 #include "ui/audio/AudioManager.h"
 #include "ui/audio/SliderScript.h"
 #include "ui/feedback/ControlsCard.h"

@@ -1,4 +1,4 @@
-#include "ui/UIManagerScene.h"
+#include "content/assembly/UIManagerScene.h"
 
 #include <algorithm>
 #include <string>
