@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "economy/EconomyScene.h"
-#include "frontend/services/SandboxStoreClient.h"
+#include "frontend/services/SandboxStore.h"
 
 namespace dg {
 namespace {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/assembly/UIManagerScene.h"
 #include "content/scene/HouseAds.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
@@ -14,6 +15,8 @@
 #include "economy/GameEconomy.h"
 #include "economy/InAppStore.h"
 #include "frontend/controls/TouchControls.h"
+#include "frontend/services/DesktopNotifications.h"
+#include "frontend/services/SandboxStore.h"
 #include "level/SpawnManagerNew.h"
 #include "persistence/FirebaseManager.h"
 #include "persistence/SaveManager.h"
@@ -22,10 +25,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/services/Clock.h"
-#include "frontend/services/DesktopNotifications.h"
 #include "platform/services/FakeJavaBridge.h"
 #include "platform/services/FakeSystemBrowser.h"
-#include "frontend/services/SandboxStoreClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -40,7 +41,6 @@
 #include "services/NotificationManager.h"
 #include "services/NotificationPermissionManager.h"
 #include "ui/UIManager.h"
-#include "content/assembly/UIManagerScene.h"
 #include "ui/audio/AudioManager.h"
 #include "ui/audio/SliderScript.h"
 #include "ui/feedback/ControlsCard.h"

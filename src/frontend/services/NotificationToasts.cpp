@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/World.h"
 #include "frontend/services/DesktopNotifications.h"
+#include "platform/engine/World.h"
 
 namespace dg {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log/Log.h"
 #include "frontend/services/DesktopSystemBrowser.h"
+#include "platform/log/Log.h"
 #include "platform/services/FakeSystemBrowser.h"
 
 namespace dg {
