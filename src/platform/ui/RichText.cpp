@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -71,7 +72,9 @@ class Parser {
             const std::string_view v = Unquote(tag.substr(5));
             float size = 0.0f;
             const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), size);
-            if (error != std::errc() || end != v.data() + v.size() || size <= 0.0f) {
+            // "inf" and "nan" parse as numbers but size no glyph.
+            if (error != std::errc() || end != v.data() + v.size() || !std::isfinite(size) ||
+                size <= 0.0f) {
                 return false;
             }
             sizes_.push_back(size);
