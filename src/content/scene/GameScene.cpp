@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "content/assembly/UIManagerScene.h"
-#include "content/scene/HouseAds.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "economy/DailyGiftManager.h"
@@ -16,6 +15,7 @@
 #include "economy/InAppStore.h"
 #include "frontend/controls/TouchControls.h"
 #include "frontend/services/DesktopNotifications.h"
+#include "frontend/services/HouseAdNetwork.h"
 #include "frontend/services/SandboxStore.h"
 #include "level/SpawnManagerNew.h"
 #include "persistence/FirebaseManager.h"
@@ -285,7 +285,9 @@ class SceneBuilder {
 };
 
 void SceneBuilder::PickServices() {
-    scene.ads = options.ads ? options.ads : std::make_shared<HouseAds>(world.mainThread);
+    scene.ads = options.ads ? options.ads
+                            : std::make_shared<HouseAdNetwork>(
+                                  world.mainThread, HouseAdNetwork::Options{.atOnce = true});
     // No cloud unless one is given: a stand-in would report uploads that go nowhere.
     scene.cloud = options.cloud;
     scene.browser =

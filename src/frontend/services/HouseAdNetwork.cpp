@@ -42,12 +42,32 @@ struct AdState {
     std::weak_ptr<HouseAdNetwork::Screen> screen;
     std::string responseInfo;
     Creative creative{};
+    MainThreadQueue* atOnce = nullptr;  // set when the ad plays out by itself on this queue
     bool shown = false;
     bool destroyed = false;
 };
 
+// The whole ad inside the next World::Step: opened, seen, rewarded, closed. The posted task
+// keeps the ad alive while it raises its own events.
+void PlayOut(const std::shared_ptr<FullScreenAd>& ad, MainThreadQueue& queue,
+             std::function<void(Reward)> onReward) {
+    queue.Post([ad, onReward = std::move(onReward)] {
+        ad->OnAdFullScreenContentOpened.Raise();
+        ad->OnAdImpressionRecorded.Raise();
+        if (onReward) {
+            onReward(Reward{"Reward", 1.0});
+        }
+        ad->OnAdFullScreenContentClosed.Raise();
+    });
+}
+
 bool Begin(const std::shared_ptr<FullScreenAd>& ad, AdState& state, bool rewarded,
            std::function<void(Reward)> onReward) {
+    if (state.atOnce && !state.shown && !state.destroyed) {
+        state.shown = true;
+        PlayOut(ad, *state.atOnce, std::move(onReward));
+        return true;
+    }
     const auto screen = state.screen.lock();
     if (!screen || screen->showing) {
         ad->OnAdFullScreenContentFailed.Raise(
@@ -128,7 +148,8 @@ void HouseAdNetwork::LoadInterstitialAd(const std::string& adUnitId, const AdReq
                                         InterstitialLoadCallback done) {
     const int n = ++loaded_;
     AdState state{screen_, "House ad #" + std::to_string(n) + " for " + adUnitId,
-                  kCreatives[(n - 1) % kCreativeCount]};
+                  kCreatives[(n - 1) % kCreativeCount],
+                  screen_->options.atOnce ? &queue_ : nullptr};
     Post([state = std::move(state), done = std::move(done)] {
         if (done) {
             done(std::make_shared<HouseInterstitial>(state), std::nullopt);
@@ -140,7 +161,8 @@ void HouseAdNetwork::LoadRewardedAd(const std::string& adUnitId, const AdRequest
                                     RewardedLoadCallback done) {
     const int n = ++loaded_;
     AdState state{screen_, "House ad #" + std::to_string(n) + " for " + adUnitId,
-                  kCreatives[(n - 1) % kCreativeCount]};
+                  kCreatives[(n - 1) % kCreativeCount],
+                  screen_->options.atOnce ? &queue_ : nullptr};
     Post([state = std::move(state), done = std::move(done)] {
         if (done) {
             done(std::make_shared<HouseRewarded>(state), std::nullopt);
