@@ -15,7 +15,8 @@ set(DINOGUARD_LADDER
     "assembly: assembly"
     "frontend: frontend frontend_controls"
     "desktop services: frontend_services frontend_audio"
-    "scene: scene")
+    "scene: scene"
+    "bot: bot")
 
 # dinoguard_rung(<library target> <out var>): the rung's index, or the top when on none.
 function(dinoguard_rung target out)

@@ -20,7 +20,7 @@
 #include "cloud/HttpCloudBackend.h"
 #include "content/CatalogueLoader.h"
 #include "content/ContentError.h"
-#include "content/scene/Bot.h"
+#include "content/bot/Bot.h"
 #include "content/scene/GameScene.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
