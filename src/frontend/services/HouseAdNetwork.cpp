@@ -144,30 +144,37 @@ void HouseAdNetwork::Initialize(std::function<void()> done) {
     }
 }
 
-void HouseAdNetwork::LoadInterstitialAd(const std::string& adUnitId, const AdRequest& /*request*/,
-                                        InterstitialLoadCallback done) {
-    const int n = ++loaded_;
-    AdState state{screen_, "House ad #" + std::to_string(n) + " for " + adUnitId,
-                  kCreatives[(n - 1) % kCreativeCount],
-                  screen_->options.atOnce ? &queue_ : nullptr};
-    Post([state = std::move(state), done = std::move(done)] {
+namespace {
+
+// The next ad to load, answered inside the next World::Step by `post`.
+template <class Ad, class Done>
+void Load(AdState state, Done done, const std::function<void(std::function<void()>)>& post) {
+    post([state = std::move(state), done = std::move(done)] {
         if (done) {
-            done(std::make_shared<HouseInterstitial>(state), std::nullopt);
+            done(std::make_shared<Ad>(state), std::nullopt);
         }
     });
 }
 
+// The n-th ad the network loads.
+AdState NthAd(const std::shared_ptr<HouseAdNetwork::Screen>& screen, int n,
+              const std::string& adUnitId, MainThreadQueue& queue) {
+    return {screen, "House ad #" + std::to_string(n) + " for " + adUnitId,
+            kCreatives[(n - 1) % kCreativeCount], screen->options.atOnce ? &queue : nullptr};
+}
+
+}  // namespace
+
+void HouseAdNetwork::LoadInterstitialAd(const std::string& adUnitId, const AdRequest& /*request*/,
+                                        InterstitialLoadCallback done) {
+    Load<HouseInterstitial>(NthAd(screen_, ++loaded_, adUnitId, queue_), std::move(done),
+                            [this](std::function<void()> task) { Post(std::move(task)); });
+}
+
 void HouseAdNetwork::LoadRewardedAd(const std::string& adUnitId, const AdRequest& /*request*/,
                                     RewardedLoadCallback done) {
-    const int n = ++loaded_;
-    AdState state{screen_, "House ad #" + std::to_string(n) + " for " + adUnitId,
-                  kCreatives[(n - 1) % kCreativeCount],
-                  screen_->options.atOnce ? &queue_ : nullptr};
-    Post([state = std::move(state), done = std::move(done)] {
-        if (done) {
-            done(std::make_shared<HouseRewarded>(state), std::nullopt);
-        }
-    });
+    Load<HouseRewarded>(NthAd(screen_, ++loaded_, adUnitId, queue_), std::move(done),
+                        [this](std::function<void()> task) { Post(std::move(task)); });
 }
 
 std::optional<HouseAdNetwork::View> HouseAdNetwork::Showing() const {
