@@ -1,6 +1,6 @@
 # The library ladder: every game library sits on a rung and may depend on, and include headers
 # of, libraries on lower rungs only. A library on no rung sits at the top: it may use anything,
-# and nothing on a rung may use it. Configuring fails on the first upward dependency.
+# and nothing on a rung may use it. Configuring fails and names every upward dependency.
 set(DINOGUARD_LADDER
     "engine core: platform"
     "engine: widgets render physics audio platform_services system_browser vibration"
