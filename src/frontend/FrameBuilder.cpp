@@ -178,24 +178,86 @@ void FrameBuilder::Environment(World& world, FrameData& out) const {
     out.viewModelViewProjection = Mat4::Perspective(kViewModelFov, aspect, 0.03f, 20.0f) * out.view;
 }
 
+namespace {
+
+Frustum ViewFrustum(const Camera& camera, const FrameData& out) {
+    Frustum frustum;
+    frustum.eye = out.cameraPosition;
+    frustum.right = out.cameraRight;
+    frustum.up = out.cameraUp;
+    frustum.forward = Vector3::Cross(out.cameraRight, out.cameraUp);
+    frustum.tanY = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    frustum.tanX = frustum.tanY * static_cast<float>(out.width) / static_cast<float>(out.height);
+    frustum.farPlane = camera.farClipPlane;
+    // Left-handed: right × up is forward.
+    if (Vector3::Dot(frustum.forward, camera.transform().forward()) < 0.0f) {
+        frustum.forward = -frustum.forward;
+    }
+    return frustum;
+}
+
+// Where a model is drawn. The gun is held in the camera's frame: it turns with the view and
+// never drifts.
+Mat4 Placement(const Transform& t, bool gun, const Camera& camera, const FrameData& out) {
+    return gun ? Mat4::TRS(out.cameraPosition, camera.transform().rotation(), Vector3::one()) *
+                     Mat4::TRS(kGunInView, Quaternion::Euler(0.0f, kGunYawInView, 0.0f),
+                               Vector3::one() * kGunScaleInView)
+               : Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+}
+
+bool CastsShadow(std::string_view model) {
+    return model.starts_with(assembly::kDinosaurModelPrefix) || model == "barrel" ||
+           model == "turret";
+}
+
+// Grounds the figure: a soft shadow on the ground under it, fainter as it rises.
+void AddGroundShadow(const Transform& t, FrameData& out) {
+    const Vector3 s = t.lossyScale();
+    const Vector3 at = t.position();
+    const float size = std::max(std::fabs(s.x), std::fabs(s.z));
+    const float height = std::max(0.0f, at.y);
+    SpriteSink sink(out);
+    sink.GroundShadow({at.x, 0.04f, at.z}, 0.7f * size, 1.2f * size,
+                      Quaternion::Euler(0.0f, t.eulerAngles().y, 0.0f),
+                      0.35f / (1.0f + 0.3f * height));
+}
+
+Instance MakeInstance(const Mat4& placement, const MeshRenderer& renderer, const Pose& pose) {
+    Instance instance{};
+    std::copy(placement.m.begin(), placement.m.end(), instance.model);
+    const Material* material = renderer.drawnMaterial();
+    const Color tint = material ? material->color : Color::white();
+    instance.tint[0] = tint.r;
+    instance.tint[1] = tint.g;
+    instance.tint[2] = tint.b;
+    instance.tint[3] = tint.a;
+    instance.anim[0] = pose.walkPhase;
+    instance.anim[1] = pose.walkAmount;
+    instance.anim[2] = pose.spin;
+    return instance;
+}
+
+}  // namespace
+
+// The muzzle as the scene's lens would show it on the same pixel.
+void FrameBuilder::NoteGun(const Mat4& placement, const Camera& camera, const FrameData& out) {
+    const Vector3 local = out.view.MultiplyPoint(placement.MultiplyPoint(kGunMuzzle));
+    const float k = std::tan(out.fieldOfView * 0.5f * 3.14159265f / 180.0f) /
+                    std::tan(kViewModelFov * 0.5f * 3.14159265f / 180.0f);
+    const Quaternion r = camera.transform().rotation();
+    gunSeen_ = true;
+    gunLens_ = k;
+    gunMuzzle_ = out.cameraPosition + r * Vector3{local.x * k, local.y * k, local.z};
+    gunForward_ = r * Vector3::forward();
+}
+
 void FrameBuilder::Models(World& world, FrameData& out) {
     const auto* renderers = world.FindSubsystem<Registry<MeshRenderer>>();
     if (!renderers) {
         return;
     }
     const Camera* camera = Camera::Main(world);
-    Frustum frustum;
-    frustum.eye = out.cameraPosition;
-    frustum.right = out.cameraRight;
-    frustum.up = out.cameraUp;
-    frustum.forward = Vector3::Cross(out.cameraRight, out.cameraUp);
-    frustum.tanY = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
-    frustum.tanX = frustum.tanY * static_cast<float>(out.width) / static_cast<float>(out.height);
-    frustum.farPlane = camera->farClipPlane;
-    // Left-handed: right × up is forward.
-    if (Vector3::Dot(frustum.forward, camera->transform().forward()) < 0.0f) {
-        frustum.forward = -frustum.forward;
-    }
+    const Frustum frustum = ViewFrustum(*camera, out);
 
     for (MeshRenderer* renderer : renderers->items()) {
         if (!renderer->isActiveAndEnabled() || renderer->model.empty()) {
@@ -212,12 +274,7 @@ void FrameBuilder::Models(World& world, FrameData& out) {
         }
         const Transform& t = object.transform;
         const bool gun = renderer->model == models::kGun;
-        // The gun is held in the camera's frame: it turns with the view and never drifts.
-        Mat4 placement =
-            gun ? Mat4::TRS(out.cameraPosition, camera->transform().rotation(), Vector3::one()) *
-                      Mat4::TRS(kGunInView, Quaternion::Euler(0.0f, kGunYawInView, 0.0f),
-                                Vector3::one() * kGunScaleInView)
-                : Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+        Mat4 placement = Placement(t, gun, *camera, out);
         Pose pose;
         if (Animator* animator = renderer->GetComponent<Animator>()) {
             const std::string_view controller = animator->controller.empty()
@@ -254,44 +311,17 @@ void FrameBuilder::Models(World& world, FrameData& out) {
         const float distance = std::max(0.01f, Vector3::Distance(center, out.cameraPosition));
         const float pixels = radius / (distance * frustum.tanY) * static_cast<float>(out.height);
         const int drawn = !gun && pixels < kFarPixels ? models_.FindFar(renderer->model) : id;
-        if (renderer->model.starts_with(assembly::kDinosaurModelPrefix) ||
-            renderer->model == "barrel" || renderer->model == "turret") {
-            // Grounds the figure: a soft shadow on the ground under it, fainter as it rises.
-            const Vector3 at = t.position();
-            const float size = std::max(std::fabs(s.x), std::fabs(s.z));
-            const float height = std::max(0.0f, at.y);
-            SpriteSink sink(out);
-            sink.GroundShadow({at.x, 0.04f, at.z}, 0.7f * size, 1.2f * size,
-                              Quaternion::Euler(0.0f, t.eulerAngles().y, 0.0f),
-                              0.35f / (1.0f + 0.3f * height));
+        if (CastsShadow(renderer->model)) {
+            AddGroundShadow(t, out);
         }
         auto& batches = gun ? out.viewBatches : out.batches;
         if (batches.size() <= static_cast<size_t>(drawn)) {
             batches.resize(static_cast<size_t>(drawn) + 1);
         }
         if (gun) {
-            // The muzzle as the scene's lens would show it on the same pixel.
-            const Vector3 local = out.view.MultiplyPoint(placement.MultiplyPoint(kGunMuzzle));
-            const float k = std::tan(out.fieldOfView * 0.5f * 3.14159265f / 180.0f) /
-                            std::tan(kViewModelFov * 0.5f * 3.14159265f / 180.0f);
-            const Quaternion r = camera->transform().rotation();
-            gunSeen_ = true;
-            gunLens_ = k;
-            gunMuzzle_ = out.cameraPosition + r * Vector3{local.x * k, local.y * k, local.z};
-            gunForward_ = r * Vector3::forward();
+            NoteGun(placement, *camera, out);
         }
-        Instance instance{};
-        std::copy(placement.m.begin(), placement.m.end(), instance.model);
-        const Material* material = renderer->drawnMaterial();
-        const Color tint = material ? material->color : Color::white();
-        instance.tint[0] = tint.r;
-        instance.tint[1] = tint.g;
-        instance.tint[2] = tint.b;
-        instance.tint[3] = tint.a;
-        instance.anim[0] = pose.walkPhase;
-        instance.anim[1] = pose.walkAmount;
-        instance.anim[2] = pose.spin;
-        batches[static_cast<size_t>(drawn)].push_back(instance);
+        batches[static_cast<size_t>(drawn)].push_back(MakeInstance(placement, *renderer, pose));
         ++out.instanceCount;
     }
 }

@@ -9,8 +9,9 @@
 #include "frontend/ProceduralAnimation.h"
 
 namespace dg {
+class Camera;
 class World;
-}
+}  // namespace dg
 
 namespace dg::render {
 
@@ -29,6 +30,8 @@ class FrameBuilder {
   private:
     void Environment(World& world, FrameData& out) const;
     void Models(World& world, FrameData& out);
+    // Keeps where this frame's gun has its muzzle, for the tracers.
+    void NoteGun(const Mat4& placement, const Camera& camera, const FrameData& out);
     void Particles(World& world, FrameData& out) const;
     void Tracers(World& world, FrameData& out);
     void HealthBars(World& world, FrameData& out) const;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <type_traits>
+#include <variant>
 
 #include "content/assembly/LevelAssembly.h"
 
@@ -230,217 +233,289 @@ void BackRow(MeshBuilder& b, const BipedFrame& f, float startZ, float endZ, int 
     (void)f;
 }
 
+// The tyrant's build, which the boss shares.
+BipedSpec TyrantSpec() {
+    return BipedSpec{.torso = {0.7f, 0.72f, 1.2f},
+                     .neckLength = 0.3f,
+                     .neckTilt = 50.0f,
+                     .neckRadius = 0.2f,
+                     .head = {0.42f, 0.42f, 0.66f},
+                     .tailLength = 1.2f,
+                     .tailRadius = 0.26f,
+                     .legThickness = 0.28f,
+                     .armLength = 0.14f};
+}
+
+// What a shape adds to its body: crests, plates, horns, stripes.
+using DinoExtras = void (*)(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal);
+
+void CompyExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    b.Box(f.torso + Vector3{0.0f, 0.22f, -0.1f}, {0.16f, 0.06f, 0.7f}, pal.accent);
+}
+
+// Stripes across the back and a feather crest.
+void RaptorExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    for (int i = 0; i < 4; ++i) {
+        b.Box(f.torso + Vector3{0.0f, 0.27f, 0.3f - 0.2f * static_cast<float>(i)},
+              {0.42f, 0.06f, 0.07f}, pal.accent, Tilt(-6.0f));
+    }
+    b.Prism(f.head + Vector3{0.0f, 0.12f, -0.2f}, {0, 0, -0.18f}, {0, 0, 0.1f}, {0, 0.16f, -0.2f},
+            0.05f, WithPart(pal.accent, AnimPart::Head, f.neckBase));
+}
+
+void CrestExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    const size_t start = b.vertexCount();
+    b.Prism(f.head + Vector3{-0.08f, 0.14f, 0.0f}, {0, 0, -0.26f}, {0, 0, 0.22f},
+            {0, 0.24f, -0.08f}, 0.03f, WithPart(pal.accent, AnimPart::Head, f.neckBase));
+    b.MirrorX(start);
+    // A frill behind the head.
+    b.Cylinder(f.neckBase + Along(40.0f, 0.3f), 0.26f, 0.2f, 0.05f, 8,
+               WithPart(pal.accent, AnimPart::Head, f.neckBase), Tilt(-40.0f));
+}
+
+void RunnerExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    b.Sphere(f.torso + Vector3{0.0f, 0.16f, 0.0f}, {0.2f, 0.12f, 0.42f}, 6, 4, pal.accent);
+}
+
+void DomeExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    const Style dome = WithPart(pal.accent, AnimPart::Head, f.neckBase);
+    b.Sphere(f.head + Vector3{0.0f, 0.16f, -0.04f}, {0.2f, 0.18f, 0.24f}, 8, 5, dome);
+    for (const float x : {-0.16f, 0.16f}) {
+        b.Cylinder(f.head + Vector3{x, 0.1f, -0.2f}, 0.05f, 0.0f, 0.1f, 4, dome, Tilt(-60.0f));
+    }
+}
+
+// The swept-back tube crest.
+void HadroExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    b.Cylinder(f.head + Vector3{0.0f, 0.12f, 0.0f}, 0.07f, 0.05f, 0.7f, 6,
+               WithPart(pal.accent, AnimPart::Head, f.neckBase), Tilt(-55.0f));
+    b.Box(f.head + Vector3{0.0f, -0.05f, 0.3f}, {0.32f, 0.1f, 0.2f},
+          WithPart(pal.belly, AnimPart::Head, f.neckBase));
+}
+
+void TheropodExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    const size_t start = b.vertexCount();
+    b.Cylinder(f.head + Vector3{-0.12f, 0.14f, -0.08f}, 0.06f, 0.0f, 0.2f, 4,
+               WithPart(pal.accent, AnimPart::Head, f.neckBase),
+               Quaternion::Euler(0.0f, 0.0f, 35.0f));
+    b.MirrorX(start);
+    BackRow(b, f, 0.4f, -0.9f, 6, 0.08f, f.torso.y + 0.3f, pal.accent, false, false);
+}
+
+void StegoExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    BackRow(b, f, 0.55f, -0.95f, 9, 0.5f, f.torso.y + 0.3f, pal.accent, true, true);
+    for (const float x : {-0.12f, 0.12f}) {
+        for (const float z : {-1.0f, -1.15f}) {
+            b.Cylinder(Vector3{x, f.torso.y - 0.15f, z}, 0.04f, 0.0f, 0.32f, 4,
+                       WithPart(pal.tooth, AnimPart::Tail, f.tailBase),
+                       Quaternion::Euler(0.0f, 0.0f, x < 0 ? 50.0f : -50.0f));
+        }
+    }
+}
+
+void TrikeExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    const Style frill = WithPart(pal.accent, AnimPart::Head, f.neckBase);
+    b.Cylinder(f.head + Vector3{0.0f, 0.12f, -0.28f}, 0.5f, 0.42f, 0.07f, 9, frill, Tilt(-70.0f));
+    const Style horn = WithPart(pal.tooth, AnimPart::Head, f.neckBase);
+    for (const float x : {-0.13f, 0.13f}) {
+        b.Cylinder(f.head + Vector3{x, 0.18f, 0.05f}, 0.05f, 0.0f, 0.45f, 5, horn, Tilt(60.0f));
+    }
+    b.Cylinder(f.head + Vector3{0.0f, 0.0f, 0.3f}, 0.05f, 0.0f, 0.18f, 5, horn, Tilt(30.0f));
+}
+
+void AnkyloExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    b.Sphere(f.torso + Vector3{0.0f, 0.1f, 0.0f}, {0.62f, 0.3f, 0.74f}, 9, 4, pal.shade);
+    const size_t start = b.vertexCount();
+    for (int i = 0; i < 5; ++i) {
+        b.Cylinder(f.torso + Vector3{-0.55f, 0.0f, 0.55f - 0.27f * static_cast<float>(i)}, 0.07f,
+                   0.0f, 0.22f, 4, pal.accent, Quaternion::Euler(0.0f, 0.0f, 80.0f));
+    }
+    b.MirrorX(start);
+    b.Sphere(f.tailBase + Vector3{0.0f, -0.05f, -1.0f}, {0.22f, 0.16f, 0.2f}, 6, 4,
+             WithPart(pal.accent, AnimPart::Tail, f.tailBase));
+}
+
+void TrexExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    BackRow(b, f, 0.45f, -1.1f, 7, 0.1f, f.torso.y + 0.32f, pal.accent, false, false);
+}
+
+// The tyrant's bigger spikes and its horns.
+void BossExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    BackRow(b, f, 0.45f, -1.1f, 10, 0.3f, f.torso.y + 0.32f, pal.accent, false, false);
+    const size_t start = b.vertexCount();
+    b.Cylinder(f.head + Vector3{-0.16f, 0.18f, -0.2f}, 0.07f, 0.0f, 0.32f, 4,
+               WithPart(pal.tooth, AnimPart::Head, f.neckBase),
+               Quaternion::Euler(-40.0f, 0.0f, 30.0f));
+    b.MirrorX(start);
+}
+
+// The sail.
+void SpinoExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    b.Prism(f.torso + Vector3{0.0f, 0.25f, 0.0f}, {0, 0, -0.7f}, {0, 0, 0.55f}, {0, 0.75f, -0.05f},
+            0.04f, pal.accent);
+}
+
+void BrontoExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
+    for (int i = 0; i < 3; ++i) {
+        b.Box(f.torso + Vector3{0.0f, 0.4f, 0.3f - 0.3f * static_cast<float>(i)},
+              {0.5f, 0.05f, 0.12f}, pal.accent);
+    }
+}
+
+// A dinosaur shape: its body's proportions, on two legs or four, and its own extras.
+struct DinoShape {
+    std::string_view name;
+    std::variant<BipedSpec, QuadSpec> body;
+    DinoExtras extras;
+    std::optional<Color> eye;  // the shape's own eye colour
+};
+
+const DinoShape kDinoShapes[] = {
+    {"compy",
+     BipedSpec{.hip = 0.75f,
+               .torso = {0.42f, 0.45f, 0.85f},
+               .neckLength = 0.38f,
+               .head = {0.22f, 0.22f, 0.4f},
+               .tailLength = 1.2f,
+               .tailRadius = 0.14f,
+               .legThickness = 0.16f,
+               .armLength = 0.22f},
+     CompyExtras,
+     {}},
+    {"raptor",
+     BipedSpec{.torso = {0.5f, 0.56f, 1.05f}, .head = {0.26f, 0.26f, 0.58f}, .armLength = 0.36f},
+     RaptorExtras,
+     {}},
+    {"crest", BipedSpec{.head = {0.28f, 0.28f, 0.52f}}, CrestExtras, {}},
+    {"runner",
+     BipedSpec{.hip = 1.05f,
+               .torso = {0.46f, 0.5f, 0.95f},
+               .neckLength = 0.6f,
+               .neckTilt = 22.0f,
+               .neckRadius = 0.1f,
+               .head = {0.2f, 0.2f, 0.36f},
+               .tailLength = 1.1f,
+               .tailRadius = 0.16f,
+               .legThickness = 0.18f,
+               .teeth = false},
+     RunnerExtras,
+     {}},
+    {"dome",
+     BipedSpec{.torso = {0.62f, 0.66f, 1.05f},
+               .neckTilt = 30.0f,
+               .head = {0.32f, 0.28f, 0.42f},
+               .teeth = false},
+     DomeExtras,
+     {}},
+    {"hadro",
+     QuadSpec{.shoulder = 0.7f,
+              .hip = 1.0f,
+              .torso = {0.8f, 0.85f, 1.5f},
+              .neckLength = 0.5f,
+              .neckTilt = 45.0f,
+              .head = {0.3f, 0.3f, 0.55f},
+              .tailLength = 0.8f},
+     HadroExtras,
+     {}},
+    {"theropod",
+     BipedSpec{.torso = {0.6f, 0.66f, 1.15f},
+               .neckLength = 0.32f,
+               .head = {0.34f, 0.34f, 0.5f},
+               .armLength = 0.16f},
+     TheropodExtras,
+     {}},
+    {"stego",
+     QuadSpec{.shoulder = 0.55f,
+              .hip = 0.8f,
+              .torso = {0.85f, 0.9f, 1.6f},
+              .neckLength = 0.3f,
+              .neckTilt = 105.0f,
+              .head = {0.24f, 0.22f, 0.38f},
+              .tailLength = 0.85f},
+     StegoExtras,
+     {}},
+    {"trike",
+     QuadSpec{.shoulder = 0.65f,
+              .hip = 0.8f,
+              .torso = {0.95f, 0.85f, 1.5f},
+              .neckLength = 0.25f,
+              .neckTilt = 90.0f,
+              .head = {0.42f, 0.4f, 0.6f},
+              .tailLength = 0.8f},
+     TrikeExtras,
+     {}},
+    {"ankylo",
+     QuadSpec{.shoulder = 0.45f,
+              .hip = 0.5f,
+              .torso = {1.2f, 0.6f, 1.5f},
+              .legRadius = 0.15f,
+              .neckLength = 0.2f,
+              .neckTilt = 90.0f,
+              .head = {0.4f, 0.28f, 0.4f},
+              .tailLength = 1.0f,
+              .tailRadius = 0.18f,
+              .tailDroop = 2.0f},
+     AnkyloExtras,
+     {}},
+    {"trex", TyrantSpec(), TrexExtras, {}},
+    {"boss", TyrantSpec(), BossExtras, Color{1.0f, 0.25f, 0.1f}},
+    {"spino",
+     BipedSpec{.torso = {0.6f, 0.66f, 1.2f},
+               .neckTilt = 45.0f,
+               .head = {0.26f, 0.26f, 0.8f},
+               .tailLength = 1.0f,
+               .armLength = 0.32f},
+     SpinoExtras,
+     {}},
+    {"bronto",
+     QuadSpec{.shoulder = 0.95f,
+              .hip = 0.85f,
+              .torso = {0.85f, 0.85f, 1.3f},
+              .legRadius = 0.15f,
+              .neckLength = 1.05f,
+              .neckTilt = 28.0f,
+              .neckRadius = 0.13f,
+              .head = {0.2f, 0.18f, 0.32f},
+              .tailLength = 0.95f,
+              .tailRadius = 0.22f,
+              .tailDroop = 10.0f},
+     BrontoExtras,
+     {}},
+};
+
+const DinoShape* FindDinoShape(std::string_view name) {
+    for (const DinoShape& shape : kDinoShapes) {
+        if (shape.name == name) {
+            return &shape;
+        }
+    }
+    return nullptr;
+}
+
 MeshData Dinosaur(std::string_view shape, Color bodyColor, Color accentColor, Detail detail) {
     (void)bodyColor;  // the material colour tints the body; only the accent is baked in
+    const DinoShape* found = FindDinoShape(shape);
+    if (!found) {
+        return {};
+    }
     MeshBuilder b;
     b.SetCoarse(detail == Detail::Far);
     DinoPalette pal;
     pal.accent = Fixed(accentColor);
     pal.far = detail == Detail::Far;
-    if (shape == "compy") {
-        BipedSpec s;
-        s.hip = 0.75f;
-        s.torso = {0.42f, 0.45f, 0.85f};
-        s.neckLength = 0.38f;
-        s.head = {0.22f, 0.22f, 0.4f};
-        s.tailLength = 1.2f;
-        s.tailRadius = 0.14f;
-        s.legThickness = 0.16f;
-        s.armLength = 0.22f;
-        const BipedFrame f = Biped(b, s, pal);
-        b.Box(f.torso + Vector3{0.0f, 0.22f, -0.1f}, {0.16f, 0.06f, 0.7f}, pal.accent);
-    } else if (shape == "raptor") {
-        BipedSpec s;
-        s.torso = {0.5f, 0.56f, 1.05f};
-        s.head = {0.26f, 0.26f, 0.58f};
-        s.armLength = 0.36f;
-        const BipedFrame f = Biped(b, s, pal);
-        // Stripes across the back and a feather crest.
-        for (int i = 0; i < 4; ++i) {
-            b.Box(f.torso + Vector3{0.0f, 0.27f, 0.3f - 0.2f * static_cast<float>(i)},
-                  {0.42f, 0.06f, 0.07f}, pal.accent, Tilt(-6.0f));
-        }
-        b.Prism(f.head + Vector3{0.0f, 0.12f, -0.2f}, {0, 0, -0.18f}, {0, 0, 0.1f},
-                {0, 0.16f, -0.2f}, 0.05f, WithPart(pal.accent, AnimPart::Head, f.neckBase));
-    } else if (shape == "crest") {
-        BipedSpec s;
-        s.head = {0.28f, 0.28f, 0.52f};
-        const BipedFrame f = Biped(b, s, pal);
-        const size_t start = b.vertexCount();
-        b.Prism(f.head + Vector3{-0.08f, 0.14f, 0.0f}, {0, 0, -0.26f}, {0, 0, 0.22f},
-                {0, 0.24f, -0.08f}, 0.03f, WithPart(pal.accent, AnimPart::Head, f.neckBase));
-        b.MirrorX(start);
-        // A frill behind the head.
-        b.Cylinder(f.neckBase + Along(40.0f, 0.3f), 0.26f, 0.2f, 0.05f, 8,
-                   WithPart(pal.accent, AnimPart::Head, f.neckBase), Tilt(-40.0f));
-    } else if (shape == "runner") {
-        BipedSpec s;
-        s.hip = 1.05f;
-        s.torso = {0.46f, 0.5f, 0.95f};
-        s.neckLength = 0.6f;
-        s.neckTilt = 22.0f;
-        s.neckRadius = 0.1f;
-        s.head = {0.2f, 0.2f, 0.36f};
-        s.tailLength = 1.1f;
-        s.tailRadius = 0.16f;
-        s.legThickness = 0.18f;
-        s.teeth = false;
-        const BipedFrame f = Biped(b, s, pal);
-        b.Sphere(f.torso + Vector3{0.0f, 0.16f, 0.0f}, {0.2f, 0.12f, 0.42f}, 6, 4, pal.accent);
-    } else if (shape == "dome") {
-        BipedSpec s;
-        s.torso = {0.62f, 0.66f, 1.05f};
-        s.head = {0.32f, 0.28f, 0.42f};
-        s.neckTilt = 30.0f;
-        s.teeth = false;
-        const BipedFrame f = Biped(b, s, pal);
-        const Style dome = WithPart(pal.accent, AnimPart::Head, f.neckBase);
-        b.Sphere(f.head + Vector3{0.0f, 0.16f, -0.04f}, {0.2f, 0.18f, 0.24f}, 8, 5, dome);
-        for (const float x : {-0.16f, 0.16f}) {
-            b.Cylinder(f.head + Vector3{x, 0.1f, -0.2f}, 0.05f, 0.0f, 0.1f, 4, dome, Tilt(-60.0f));
-        }
-    } else if (shape == "hadro") {
-        QuadSpec s;
-        s.shoulder = 0.7f;
-        s.hip = 1.0f;
-        s.torso = {0.8f, 0.85f, 1.5f};
-        s.neckLength = 0.5f;
-        s.neckTilt = 45.0f;
-        s.head = {0.3f, 0.3f, 0.55f};
-        s.tailLength = 0.8f;
-        const BipedFrame f = Quadruped(b, s, pal);
-        // The swept-back tube crest.
-        b.Cylinder(f.head + Vector3{0.0f, 0.12f, 0.0f}, 0.07f, 0.05f, 0.7f, 6,
-                   WithPart(pal.accent, AnimPart::Head, f.neckBase), Tilt(-55.0f));
-        b.Box(f.head + Vector3{0.0f, -0.05f, 0.3f}, {0.32f, 0.1f, 0.2f},
-              WithPart(pal.belly, AnimPart::Head, f.neckBase));
-    } else if (shape == "theropod") {
-        BipedSpec s;
-        s.torso = {0.6f, 0.66f, 1.15f};
-        s.head = {0.34f, 0.34f, 0.5f};
-        s.neckLength = 0.32f;
-        s.armLength = 0.16f;
-        const BipedFrame f = Biped(b, s, pal);
-        const size_t start = b.vertexCount();
-        b.Cylinder(f.head + Vector3{-0.12f, 0.14f, -0.08f}, 0.06f, 0.0f, 0.2f, 4,
-                   WithPart(pal.accent, AnimPart::Head, f.neckBase),
-                   Quaternion::Euler(0.0f, 0.0f, 35.0f));
-        b.MirrorX(start);
-        BackRow(b, f, 0.4f, -0.9f, 6, 0.08f, f.torso.y + 0.3f, pal.accent, false, false);
-    } else if (shape == "stego") {
-        QuadSpec s;
-        s.shoulder = 0.55f;
-        s.hip = 0.8f;
-        s.torso = {0.85f, 0.9f, 1.6f};
-        s.neckLength = 0.3f;
-        s.neckTilt = 105.0f;
-        s.head = {0.24f, 0.22f, 0.38f};
-        s.tailLength = 0.85f;
-        const BipedFrame f = Quadruped(b, s, pal);
-        BackRow(b, f, 0.55f, -0.95f, 9, 0.5f, f.torso.y + 0.3f, pal.accent, true, true);
-        for (const float x : {-0.12f, 0.12f}) {
-            for (const float z : {-1.0f, -1.15f}) {
-                b.Cylinder(Vector3{x, f.torso.y - 0.15f, z}, 0.04f, 0.0f, 0.32f, 4,
-                           WithPart(pal.tooth, AnimPart::Tail, f.tailBase),
-                           Quaternion::Euler(0.0f, 0.0f, x < 0 ? 50.0f : -50.0f));
-            }
-        }
-    } else if (shape == "trike") {
-        QuadSpec s;
-        s.shoulder = 0.65f;
-        s.hip = 0.8f;
-        s.torso = {0.95f, 0.85f, 1.5f};
-        s.neckLength = 0.25f;
-        s.neckTilt = 90.0f;
-        s.head = {0.42f, 0.4f, 0.6f};
-        s.tailLength = 0.8f;
-        const BipedFrame f = Quadruped(b, s, pal);
-        const Style frill = WithPart(pal.accent, AnimPart::Head, f.neckBase);
-        b.Cylinder(f.head + Vector3{0.0f, 0.12f, -0.28f}, 0.5f, 0.42f, 0.07f, 9, frill,
-                   Tilt(-70.0f));
-        const Style horn = WithPart(pal.tooth, AnimPart::Head, f.neckBase);
-        for (const float x : {-0.13f, 0.13f}) {
-            b.Cylinder(f.head + Vector3{x, 0.18f, 0.05f}, 0.05f, 0.0f, 0.45f, 5, horn, Tilt(60.0f));
-        }
-        b.Cylinder(f.head + Vector3{0.0f, 0.0f, 0.3f}, 0.05f, 0.0f, 0.18f, 5, horn, Tilt(30.0f));
-    } else if (shape == "ankylo") {
-        QuadSpec s;
-        s.shoulder = 0.45f;
-        s.hip = 0.5f;
-        s.torso = {1.2f, 0.6f, 1.5f};
-        s.legRadius = 0.15f;
-        s.neckLength = 0.2f;
-        s.neckTilt = 90.0f;
-        s.head = {0.4f, 0.28f, 0.4f};
-        s.tailLength = 1.0f;
-        s.tailRadius = 0.18f;
-        s.tailDroop = 2.0f;
-        const BipedFrame f = Quadruped(b, s, pal);
-        b.Sphere(f.torso + Vector3{0.0f, 0.1f, 0.0f}, {0.62f, 0.3f, 0.74f}, 9, 4, pal.shade);
-        const size_t start = b.vertexCount();
-        for (int i = 0; i < 5; ++i) {
-            b.Cylinder(f.torso + Vector3{-0.55f, 0.0f, 0.55f - 0.27f * static_cast<float>(i)},
-                       0.07f, 0.0f, 0.22f, 4, pal.accent, Quaternion::Euler(0.0f, 0.0f, 80.0f));
-        }
-        b.MirrorX(start);
-        b.Sphere(f.tailBase + Vector3{0.0f, -0.05f, -1.0f}, {0.22f, 0.16f, 0.2f}, 6, 4,
-                 WithPart(pal.accent, AnimPart::Tail, f.tailBase));
-    } else if (shape == "trex" || shape == "boss") {
-        BipedSpec s;
-        s.torso = {0.7f, 0.72f, 1.2f};
-        s.head = {0.42f, 0.42f, 0.66f};
-        s.neckLength = 0.3f;
-        s.neckTilt = 50.0f;
-        s.neckRadius = 0.2f;
-        s.tailLength = 1.2f;
-        s.tailRadius = 0.26f;
-        s.legThickness = 0.28f;
-        s.armLength = 0.14f;
-        if (shape == "boss") {
-            pal.eye = Fixed(Color{1.0f, 0.25f, 0.1f});
-        }
-        const BipedFrame f = Biped(b, s, pal);
-        BackRow(b, f, 0.45f, -1.1f, shape == "boss" ? 10 : 7, shape == "boss" ? 0.3f : 0.1f,
-                f.torso.y + 0.32f, pal.accent, false, false);
-        if (shape == "boss") {
-            const size_t start = b.vertexCount();
-            b.Cylinder(f.head + Vector3{-0.16f, 0.18f, -0.2f}, 0.07f, 0.0f, 0.32f, 4,
-                       WithPart(pal.tooth, AnimPart::Head, f.neckBase),
-                       Quaternion::Euler(-40.0f, 0.0f, 30.0f));
-            b.MirrorX(start);
-        }
-    } else if (shape == "spino") {
-        BipedSpec s;
-        s.torso = {0.6f, 0.66f, 1.2f};
-        s.head = {0.26f, 0.26f, 0.8f};
-        s.neckTilt = 45.0f;
-        s.tailLength = 1.0f;
-        s.armLength = 0.32f;
-        const BipedFrame f = Biped(b, s, pal);
-        // The sail.
-        b.Prism(f.torso + Vector3{0.0f, 0.25f, 0.0f}, {0, 0, -0.7f}, {0, 0, 0.55f},
-                {0, 0.75f, -0.05f}, 0.04f, pal.accent);
-    } else if (shape == "bronto") {
-        QuadSpec s;
-        s.shoulder = 0.95f;
-        s.hip = 0.85f;
-        s.torso = {0.85f, 0.85f, 1.3f};
-        s.legRadius = 0.15f;
-        s.neckLength = 1.05f;
-        s.neckTilt = 28.0f;
-        s.neckRadius = 0.13f;
-        s.head = {0.2f, 0.18f, 0.32f};
-        s.tailLength = 0.95f;
-        s.tailRadius = 0.22f;
-        s.tailDroop = 10.0f;
-        const BipedFrame f = Quadruped(b, s, pal);
-        for (int i = 0; i < 3; ++i) {
-            b.Box(f.torso + Vector3{0.0f, 0.4f, 0.3f - 0.3f * static_cast<float>(i)},
-                  {0.5f, 0.05f, 0.12f}, pal.accent);
-        }
-    } else {
-        return {};
+    if (found->eye) {
+        pal.eye = Fixed(*found->eye);
     }
+    const BipedFrame f = std::visit(
+        [&](const auto& spec) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(spec)>, BipedSpec>) {
+                return Biped(b, spec, pal);
+            } else {
+                return Quadruped(b, spec, pal);
+            }
+        },
+        found->body);
+    found->extras(b, f, pal);
     return b.Build();
 }
 
@@ -455,119 +530,161 @@ constexpr Color kBrass{0.85f, 0.65f, 0.25f};
 constexpr Color kGold{1.0f, 0.8f, 0.2f};
 constexpr Color kLava{1.0f, 0.45f, 0.1f};
 
-MeshData Prop(std::string_view kind, Detail detail) {
-    MeshBuilder b;
-    b.SetCoarse(detail == Detail::Far);
-    if (kind == "rock") {
-        b.Sphere({0.0f, 0.3f, 0.0f}, {0.55f, 0.38f, 0.5f}, 7, 4, Tinted(1.0f),
-                 Quaternion::Euler(8.0f, 20.0f, 5.0f));
-        b.Sphere({0.3f, 0.18f, 0.2f}, {0.25f, 0.2f, 0.25f}, 5, 3, Tinted(0.85f));
-    } else if (kind == "boulder") {
-        b.Sphere({0.0f, 0.48f, 0.0f}, {0.55f, 0.52f, 0.55f}, 8, 5, Tinted(1.0f),
-                 Quaternion::Euler(12.0f, 40.0f, 0.0f));
-    } else if (kind == "tree") {
-        b.Cylinder({0.0f, 0.0f, 0.0f}, 0.12f, 0.08f, 1.3f, 6, Fixed(kWood));
-        b.Sphere({0.0f, 1.55f, 0.0f}, {0.62f, 0.55f, 0.62f}, 8, 5, Tinted(1.0f));
-        b.Sphere({0.3f, 1.25f, 0.15f}, {0.35f, 0.32f, 0.35f}, 6, 4, Tinted(0.85f));
-        b.Sphere({-0.28f, 1.3f, -0.2f}, {0.34f, 0.3f, 0.34f}, 6, 4, Tinted(0.9f));
-    } else if (kind == "pine") {
-        b.Cylinder({0.0f, 0.0f, 0.0f}, 0.1f, 0.07f, 0.6f, 6, Fixed(kWood));
-        for (int i = 0; i < 3; ++i) {
-            const float fi = static_cast<float>(i);
-            b.Cylinder({0.0f, 0.4f + fi * 0.45f, 0.0f}, 0.6f - fi * 0.15f, 0.0f, 0.8f, 7,
-                       Tinted(1.0f - fi * 0.07f));
-        }
-    } else if (kind == "palm") {
-        Vector3 at{0.0f, 0.0f, 0.0f};
-        for (int i = 0; i < 5; ++i) {
-            const float lean = 6.0f * static_cast<float>(i);
-            b.Cylinder(at, 0.1f - 0.01f * static_cast<float>(i),
-                       0.09f - 0.01f * static_cast<float>(i), 0.36f, 6,
-                       Fixed(i % 2 ? kWood : kDarkWood), Tilt(lean));
-            at += Along(lean, 0.34f);
-        }
-        for (int i = 0; i < 6; ++i) {
-            const float yaw = 60.0f * static_cast<float>(i);
-            const Quaternion r = Quaternion::Euler(0.0f, yaw, 0.0f) * Tilt(100.0f);
-            b.Box(at + r * Vector3{0.0f, 0.4f, 0.0f}, {0.22f, 0.8f, 0.03f}, Tinted(1.0f), r);
-        }
-    } else if (kind == "bush") {
-        b.Sphere({0.0f, 0.3f, 0.0f}, {0.45f, 0.32f, 0.45f}, 7, 4, Tinted(1.0f));
-        b.Sphere({0.3f, 0.25f, 0.15f}, {0.28f, 0.24f, 0.28f}, 6, 4, Tinted(0.85f));
-        b.Sphere({-0.25f, 0.22f, -0.2f}, {0.3f, 0.22f, 0.3f}, 6, 4, Tinted(0.92f));
-    } else if (kind == "fence") {
-        for (const float z : {-0.5f, 0.0f, 0.5f}) {
-            b.Box({0.0f, 0.45f, z}, {0.1f, 0.9f, 0.1f}, Tinted(0.85f));
-        }
-        for (const float y : {0.35f, 0.7f}) {
-            b.Box({0.0f, y, 0.0f}, {0.05f, 0.1f, 1.05f}, Tinted(1.0f));
-        }
-    } else if (kind == "hut") {
-        b.Box({0.0f, 0.5f, 0.0f}, {1.6f, 1.0f, 1.4f}, Tinted(1.0f));
-        b.Prism({0.0f, 1.0f, 0.0f}, {0, 0, -0.85f}, {0, 0, 0.85f}, {0, 0.75f, 0}, 1.8f,
-                Fixed(Color{0.55f, 0.38f, 0.2f}), Quaternion::Euler(0.0f, 0.0f, 0.0f));
-        b.Box({0.0f, 0.35f, 0.71f}, {0.4f, 0.7f, 0.03f}, Fixed(kDarkWood));
-        b.Box({0.5f, 0.6f, 0.71f}, {0.3f, 0.25f, 0.03f}, Fixed(Color{0.95f, 0.85f, 0.5f}));
-    } else if (kind == "tower") {
-        for (const float x : {-0.4f, 0.4f}) {
-            for (const float z : {-0.4f, 0.4f}) {
-                b.Box({x, 0.5f, z}, {0.1f, 1.0f, 0.1f}, Tinted(0.85f));
-            }
-        }
-        b.Box({0.0f, 1.0f, 0.0f}, {1.1f, 0.08f, 1.1f}, Tinted(1.0f));
-        for (const float s : {-1.0f, 1.0f}) {
-            b.Box({0.55f * s, 1.15f, 0.0f}, {0.04f, 0.22f, 1.1f}, Tinted(0.9f));
-            b.Box({0.0f, 1.15f, 0.55f * s}, {1.1f, 0.22f, 0.04f}, Tinted(0.9f));
-        }
-        b.Box({0.0f, 0.55f, 0.0f}, {0.9f, 0.05f, 0.05f}, Tinted(0.75f),
-              Quaternion::Euler(0.0f, 0.0f, 45.0f));
-    } else if (kind == "log") {
-        b.Cylinder({-0.5f, 0.2f, 0.0f}, 0.2f, 0.2f, 1.0f, 7, Tinted(1.0f),
-                   Quaternion::Euler(0.0f, 0.0f, -90.0f));
-        b.Cylinder({0.5f, 0.2f, 0.0f}, 0.16f, 0.16f, 0.02f, 7, Fixed(Color{0.8f, 0.65f, 0.4f}),
-                   Quaternion::Euler(0.0f, 0.0f, -90.0f));
-    } else if (kind == "bones") {
-        b.Box({0.0f, 0.06f, 0.0f}, {0.08f, 0.08f, 1.0f}, Tinted(1.0f));
-        for (int i = 0; i < 5; ++i) {
-            const float z = -0.35f + 0.18f * static_cast<float>(i);
-            for (const float s : {-1.0f, 1.0f}) {
-                b.Box({0.18f * s, 0.18f, z}, {0.05f, 0.36f, 0.05f}, Tinted(0.95f),
-                      Quaternion::Euler(0.0f, 0.0f, -30.0f * s));
-            }
-        }
-        b.Sphere({0.0f, 0.12f, 0.6f}, {0.14f, 0.12f, 0.2f}, 6, 4, Tinted(1.0f));
-    } else if (kind == "crate") {
-        b.Box({0.0f, 0.4f, 0.0f}, {0.8f, 0.8f, 0.8f}, Tinted(1.0f));
-        for (const float s : {-1.0f, 1.0f}) {
-            b.Box({0.0f, 0.4f, 0.41f * s}, {0.1f, 0.82f, 0.02f}, Tinted(0.7f),
-                  Quaternion::Euler(0.0f, 0.0f, 45.0f));
-            b.Box({0.41f * s, 0.4f, 0.0f}, {0.02f, 0.82f, 0.1f}, Tinted(0.7f),
-                  Quaternion::Euler(45.0f, 0.0f, 0.0f));
-        }
-    } else if (kind == "cat") {
-        // Sitting, looking along +z.
-        b.Sphere({0.0f, 0.22f, -0.05f}, {0.18f, 0.22f, 0.24f}, 7, 5, Tinted(1.0f));
-        b.Sphere({0.0f, 0.5f, 0.08f}, {0.14f, 0.13f, 0.13f}, 7, 5, Tinted(1.0f));
-        b.Sphere({0.0f, 0.44f, 0.18f}, {0.07f, 0.05f, 0.05f}, 5, 3, Tinted(1.2f));
-        const size_t start = b.vertexCount();
-        b.Cylinder({-0.08f, 0.58f, 0.08f}, 0.045f, 0.0f, 0.12f, 4, Tinted(0.9f),
-                   Quaternion::Euler(0.0f, 0.0f, 15.0f));
-        b.Box({-0.055f, 0.52f, 0.2f}, {0.035f, 0.035f, 0.02f}, Fixed(Color{0.45f, 0.8f, 0.2f}));
-        b.Box({-0.08f, 0.04f, 0.14f}, {0.07f, 0.08f, 0.12f}, Tinted(1.1f));
-        b.MirrorX(start);
-        b.Cylinder({0.0f, 0.06f, -0.25f}, 0.04f, 0.03f, 0.35f, 5, Tinted(0.9f), Tilt(-70.0f));
-    } else if (kind == "volcano") {
-        b.Cylinder({0.0f, 0.0f, 0.0f}, 0.5f, 0.12f, 0.9f, 9, Tinted(1.0f));
-        b.Cylinder({0.0f, 0.9f, 0.0f}, 0.12f, 0.1f, 0.02f, 9, Fixed(kLava));
-        for (int i = 0; i < 3; ++i) {
-            const Quaternion r = Quaternion::Euler(0.0f, 120.0f * static_cast<float>(i), 0.0f);
-            b.Box(r * Vector3{0.0f, 0.7f, 0.2f}, {0.05f, 0.35f, 0.02f}, Fixed(kLava),
-                  r * Tilt(28.0f));
-        }
-    } else {
-        return {};
+void RockProp(MeshBuilder& b) {
+    b.Sphere({0.0f, 0.3f, 0.0f}, {0.55f, 0.38f, 0.5f}, 7, 4, Tinted(1.0f),
+             Quaternion::Euler(8.0f, 20.0f, 5.0f));
+    b.Sphere({0.3f, 0.18f, 0.2f}, {0.25f, 0.2f, 0.25f}, 5, 3, Tinted(0.85f));
+}
+
+void BoulderProp(MeshBuilder& b) {
+    b.Sphere({0.0f, 0.48f, 0.0f}, {0.55f, 0.52f, 0.55f}, 8, 5, Tinted(1.0f),
+             Quaternion::Euler(12.0f, 40.0f, 0.0f));
+}
+
+void TreeProp(MeshBuilder& b) {
+    b.Cylinder({0.0f, 0.0f, 0.0f}, 0.12f, 0.08f, 1.3f, 6, Fixed(kWood));
+    b.Sphere({0.0f, 1.55f, 0.0f}, {0.62f, 0.55f, 0.62f}, 8, 5, Tinted(1.0f));
+    b.Sphere({0.3f, 1.25f, 0.15f}, {0.35f, 0.32f, 0.35f}, 6, 4, Tinted(0.85f));
+    b.Sphere({-0.28f, 1.3f, -0.2f}, {0.34f, 0.3f, 0.34f}, 6, 4, Tinted(0.9f));
+}
+
+void PineProp(MeshBuilder& b) {
+    b.Cylinder({0.0f, 0.0f, 0.0f}, 0.1f, 0.07f, 0.6f, 6, Fixed(kWood));
+    for (int i = 0; i < 3; ++i) {
+        const float fi = static_cast<float>(i);
+        b.Cylinder({0.0f, 0.4f + fi * 0.45f, 0.0f}, 0.6f - fi * 0.15f, 0.0f, 0.8f, 7,
+                   Tinted(1.0f - fi * 0.07f));
     }
-    return b.Build();
+}
+
+void PalmProp(MeshBuilder& b) {
+    Vector3 at{0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 5; ++i) {
+        const float lean = 6.0f * static_cast<float>(i);
+        b.Cylinder(at, 0.1f - 0.01f * static_cast<float>(i), 0.09f - 0.01f * static_cast<float>(i),
+                   0.36f, 6, Fixed(i % 2 ? kWood : kDarkWood), Tilt(lean));
+        at += Along(lean, 0.34f);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const float yaw = 60.0f * static_cast<float>(i);
+        const Quaternion r = Quaternion::Euler(0.0f, yaw, 0.0f) * Tilt(100.0f);
+        b.Box(at + r * Vector3{0.0f, 0.4f, 0.0f}, {0.22f, 0.8f, 0.03f}, Tinted(1.0f), r);
+    }
+}
+
+void BushProp(MeshBuilder& b) {
+    b.Sphere({0.0f, 0.3f, 0.0f}, {0.45f, 0.32f, 0.45f}, 7, 4, Tinted(1.0f));
+    b.Sphere({0.3f, 0.25f, 0.15f}, {0.28f, 0.24f, 0.28f}, 6, 4, Tinted(0.85f));
+    b.Sphere({-0.25f, 0.22f, -0.2f}, {0.3f, 0.22f, 0.3f}, 6, 4, Tinted(0.92f));
+}
+
+void FenceProp(MeshBuilder& b) {
+    for (const float z : {-0.5f, 0.0f, 0.5f}) {
+        b.Box({0.0f, 0.45f, z}, {0.1f, 0.9f, 0.1f}, Tinted(0.85f));
+    }
+    for (const float y : {0.35f, 0.7f}) {
+        b.Box({0.0f, y, 0.0f}, {0.05f, 0.1f, 1.05f}, Tinted(1.0f));
+    }
+}
+
+void HutProp(MeshBuilder& b) {
+    b.Box({0.0f, 0.5f, 0.0f}, {1.6f, 1.0f, 1.4f}, Tinted(1.0f));
+    b.Prism({0.0f, 1.0f, 0.0f}, {0, 0, -0.85f}, {0, 0, 0.85f}, {0, 0.75f, 0}, 1.8f,
+            Fixed(Color{0.55f, 0.38f, 0.2f}), Quaternion::Euler(0.0f, 0.0f, 0.0f));
+    b.Box({0.0f, 0.35f, 0.71f}, {0.4f, 0.7f, 0.03f}, Fixed(kDarkWood));
+    b.Box({0.5f, 0.6f, 0.71f}, {0.3f, 0.25f, 0.03f}, Fixed(Color{0.95f, 0.85f, 0.5f}));
+}
+
+void TowerProp(MeshBuilder& b) {
+    for (const float x : {-0.4f, 0.4f}) {
+        for (const float z : {-0.4f, 0.4f}) {
+            b.Box({x, 0.5f, z}, {0.1f, 1.0f, 0.1f}, Tinted(0.85f));
+        }
+    }
+    b.Box({0.0f, 1.0f, 0.0f}, {1.1f, 0.08f, 1.1f}, Tinted(1.0f));
+    for (const float s : {-1.0f, 1.0f}) {
+        b.Box({0.55f * s, 1.15f, 0.0f}, {0.04f, 0.22f, 1.1f}, Tinted(0.9f));
+        b.Box({0.0f, 1.15f, 0.55f * s}, {1.1f, 0.22f, 0.04f}, Tinted(0.9f));
+    }
+    b.Box({0.0f, 0.55f, 0.0f}, {0.9f, 0.05f, 0.05f}, Tinted(0.75f),
+          Quaternion::Euler(0.0f, 0.0f, 45.0f));
+}
+
+void LogProp(MeshBuilder& b) {
+    b.Cylinder({-0.5f, 0.2f, 0.0f}, 0.2f, 0.2f, 1.0f, 7, Tinted(1.0f),
+               Quaternion::Euler(0.0f, 0.0f, -90.0f));
+    b.Cylinder({0.5f, 0.2f, 0.0f}, 0.16f, 0.16f, 0.02f, 7, Fixed(Color{0.8f, 0.65f, 0.4f}),
+               Quaternion::Euler(0.0f, 0.0f, -90.0f));
+}
+
+void BonesProp(MeshBuilder& b) {
+    b.Box({0.0f, 0.06f, 0.0f}, {0.08f, 0.08f, 1.0f}, Tinted(1.0f));
+    for (int i = 0; i < 5; ++i) {
+        const float z = -0.35f + 0.18f * static_cast<float>(i);
+        for (const float s : {-1.0f, 1.0f}) {
+            b.Box({0.18f * s, 0.18f, z}, {0.05f, 0.36f, 0.05f}, Tinted(0.95f),
+                  Quaternion::Euler(0.0f, 0.0f, -30.0f * s));
+        }
+    }
+    b.Sphere({0.0f, 0.12f, 0.6f}, {0.14f, 0.12f, 0.2f}, 6, 4, Tinted(1.0f));
+}
+
+void CrateProp(MeshBuilder& b) {
+    b.Box({0.0f, 0.4f, 0.0f}, {0.8f, 0.8f, 0.8f}, Tinted(1.0f));
+    for (const float s : {-1.0f, 1.0f}) {
+        b.Box({0.0f, 0.4f, 0.41f * s}, {0.1f, 0.82f, 0.02f}, Tinted(0.7f),
+              Quaternion::Euler(0.0f, 0.0f, 45.0f));
+        b.Box({0.41f * s, 0.4f, 0.0f}, {0.02f, 0.82f, 0.1f}, Tinted(0.7f),
+              Quaternion::Euler(45.0f, 0.0f, 0.0f));
+    }
+}
+
+void CatProp(MeshBuilder& b) {
+    // Sitting, looking along +z.
+    b.Sphere({0.0f, 0.22f, -0.05f}, {0.18f, 0.22f, 0.24f}, 7, 5, Tinted(1.0f));
+    b.Sphere({0.0f, 0.5f, 0.08f}, {0.14f, 0.13f, 0.13f}, 7, 5, Tinted(1.0f));
+    b.Sphere({0.0f, 0.44f, 0.18f}, {0.07f, 0.05f, 0.05f}, 5, 3, Tinted(1.2f));
+    const size_t start = b.vertexCount();
+    b.Cylinder({-0.08f, 0.58f, 0.08f}, 0.045f, 0.0f, 0.12f, 4, Tinted(0.9f),
+               Quaternion::Euler(0.0f, 0.0f, 15.0f));
+    b.Box({-0.055f, 0.52f, 0.2f}, {0.035f, 0.035f, 0.02f}, Fixed(Color{0.45f, 0.8f, 0.2f}));
+    b.Box({-0.08f, 0.04f, 0.14f}, {0.07f, 0.08f, 0.12f}, Tinted(1.1f));
+    b.MirrorX(start);
+    b.Cylinder({0.0f, 0.06f, -0.25f}, 0.04f, 0.03f, 0.35f, 5, Tinted(0.9f), Tilt(-70.0f));
+}
+
+void VolcanoProp(MeshBuilder& b) {
+    b.Cylinder({0.0f, 0.0f, 0.0f}, 0.5f, 0.12f, 0.9f, 9, Tinted(1.0f));
+    b.Cylinder({0.0f, 0.9f, 0.0f}, 0.12f, 0.1f, 0.02f, 9, Fixed(kLava));
+    for (int i = 0; i < 3; ++i) {
+        const Quaternion r = Quaternion::Euler(0.0f, 120.0f * static_cast<float>(i), 0.0f);
+        b.Box(r * Vector3{0.0f, 0.7f, 0.2f}, {0.05f, 0.35f, 0.02f}, Fixed(kLava), r * Tilt(28.0f));
+    }
+}
+
+// The props by kind, each built about one unit across.
+using PropBuilder = void (*)(MeshBuilder& b);
+struct PropShape {
+    std::string_view kind;
+    PropBuilder build;
+};
+constexpr PropShape kPropShapes[] = {
+    {"rock", RockProp},   {"boulder", BoulderProp}, {"tree", TreeProp},   {"pine", PineProp},
+    {"palm", PalmProp},   {"bush", BushProp},       {"fence", FenceProp}, {"hut", HutProp},
+    {"tower", TowerProp}, {"log", LogProp},         {"bones", BonesProp}, {"crate", CrateProp},
+    {"cat", CatProp},     {"volcano", VolcanoProp},
+};
+
+MeshData Prop(std::string_view kind, Detail detail) {
+    for (const PropShape& shape : kPropShapes) {
+        if (shape.kind == kind) {
+            MeshBuilder b;
+            b.SetCoarse(detail == Detail::Far);
+            shape.build(b);
+            return b.Build();
+        }
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------

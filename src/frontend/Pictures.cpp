@@ -299,178 +299,268 @@ Color Pixmap::At(int x, int y) const {
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-Pixmap PaintPicture(const PictureRecipe& recipe, int width, int height) {
-    Painter p(std::max(8, width), std::max(8, height));
-    Dice dice(recipe.seed);
-    const Color sky = PaletteAt(recipe, 0, Color{0.6f, 0.8f, 0.95f});
-    const Color land = PaletteAt(recipe, 1, Color{0.35f, 0.55f, 0.25f});
-    const Color figure = PaletteAt(recipe, 2, Color{0.5f, 0.4f, 0.3f});
-    const Color highlight = PaletteAt(recipe, 3, Color{0.95f, 0.8f, 0.3f});
-    const Color eye{0.05f, 0.05f, 0.05f};
-    const float w = p.aspect();
-    const int count = std::clamp(recipe.count, 1, 12);
-    const std::string_view motif = recipe.motif;
-    const bool dark = motif == "night" || motif == "storm" || motif == "defeat" || motif == "boss";
+namespace {
 
-    // Sky, distant hills, near land.
-    p.Gradient(Shade(sky, dark ? 0.7f : 0.85f), Mix(sky, Color::white(), dark ? 0.1f : 0.35f), 0.0f,
-               0.7f);
+// One picture being painted: its painter, its dice and the recipe's colours and figures.
+struct PictureCanvas {
+    Painter& p;
+    Dice& dice;
+    Color sky;
+    Color land;
+    Color figure;
+    Color highlight;
+    Color eye;
+    float w;
+    int count;
+    std::string_view motif;
+    bool dark;
+    float ground;
+};
+
+// Sky, distant hills, near land.
+void PaintBackdrop(PictureCanvas& c) {
+    Painter& p = c.p;
+    Dice& dice = c.dice;
+    const float w = c.w;
+    const std::string_view motif = c.motif;
+    p.Gradient(Shade(c.sky, c.dark ? 0.7f : 0.85f),
+               Mix(c.sky, Color::white(), c.dark ? 0.1f : 0.35f), 0.0f, 0.7f);
     if (motif == "night" || motif == "boss") {
         Stars(p, dice, 60, 0.5f, Alpha(Color::white(), 0.8f));
-        p.Ellipse({w * 0.78f, 0.18f}, 0.08f, 0.08f, Mix(highlight, Color::white(), 0.5f));
+        p.Ellipse({w * 0.78f, 0.18f}, 0.08f, 0.08f, Mix(c.highlight, Color::white(), 0.5f));
     } else if (motif == "sunrise" || motif == "victory") {
-        p.Ellipse({w * 0.5f, 0.62f}, 0.22f, 0.22f, Alpha(highlight, 0.35f));
-        p.Ellipse({w * 0.5f, 0.62f}, 0.14f, 0.14f, highlight);
-    } else if (!dark) {
+        p.Ellipse({w * 0.5f, 0.62f}, 0.22f, 0.22f, Alpha(c.highlight, 0.35f));
+        p.Ellipse({w * 0.5f, 0.62f}, 0.14f, 0.14f, c.highlight);
+    } else if (!c.dark) {
         p.Ellipse({w * dice.Range(0.65f, 0.9f), 0.16f}, 0.06f, 0.06f,
-                  Mix(highlight, Color::white(), 0.6f));
+                  Mix(c.highlight, Color::white(), 0.6f));
     }
     p.Hills(0.6f, 0.05f, 4.0f + dice.Range(0.0f, 2.0f), dice.Range(0.0f, 6.0f),
-            Mix(land, sky, 0.45f));
-    p.Hills(0.72f, 0.025f, 7.0f, dice.Range(0.0f, 6.0f), land);
-    p.Gradient(Alpha(Shade(land, 1.0f), 0.0f), Alpha(Shade(land, 0.65f), 0.8f), 0.72f, 1.0f);
-    const float ground = 0.86f;
+            Mix(c.land, c.sky, 0.45f));
+    p.Hills(0.72f, 0.025f, 7.0f, dice.Range(0.0f, 6.0f), c.land);
+    p.Gradient(Alpha(Shade(c.land, 1.0f), 0.0f), Alpha(Shade(c.land, 0.65f), 0.8f), 0.72f, 1.0f);
+}
 
-    if (motif == "storm") {
-        p.Ellipse({w * 0.3f, 0.12f}, 0.35f, 0.12f, Shade(sky, 0.6f));
-        p.Ellipse({w * 0.7f, 0.1f}, 0.4f, 0.13f, Shade(sky, 0.5f));
-        for (int i = 0; i < count; ++i) {
+// Storm clouds with their lightning, and the volcano with its smoke.
+void PaintWeather(PictureCanvas& c) {
+    Painter& p = c.p;
+    Dice& dice = c.dice;
+    const float w = c.w;
+    if (c.motif == "storm") {
+        p.Ellipse({w * 0.3f, 0.12f}, 0.35f, 0.12f, Shade(c.sky, 0.6f));
+        p.Ellipse({w * 0.7f, 0.1f}, 0.4f, 0.13f, Shade(c.sky, 0.5f));
+        for (int i = 0; i < c.count; ++i) {
             float x = dice.Range(0.1f, w - 0.1f);
             float y = 0.18f;
             for (int k = 0; k < 4; ++k) {
                 const float nx = x + dice.Range(-0.05f, 0.05f);
                 const float ny = y + 0.1f;
-                p.Line({x, y}, {nx, ny}, 0.008f, highlight);
+                p.Line({x, y}, {nx, ny}, 0.008f, c.highlight);
                 x = nx;
                 y = ny;
             }
         }
     }
-    if (motif == "volcano" || motif == "boss") {
+    if (c.motif == "volcano" || c.motif == "boss") {
         const float vx = w * 0.62f;
         p.Polygon(
             {{vx - 0.45f, 0.75f}, {vx - 0.08f, 0.3f}, {vx + 0.08f, 0.3f}, {vx + 0.45f, 0.75f}},
-            Shade(figure, 0.6f));
+            Shade(c.figure, 0.6f));
         p.Polygon(
             {{vx - 0.08f, 0.3f}, {vx + 0.08f, 0.3f}, {vx + 0.03f, 0.42f}, {vx - 0.04f, 0.45f}},
-            highlight);
+            c.highlight);
         for (int i = 0; i < 6; ++i) {
             p.Ellipse({vx + dice.Range(-0.1f, 0.1f), 0.24f - 0.05f * static_cast<float>(i)},
                       0.06f + 0.015f * static_cast<float>(i), 0.04f + 0.01f * static_cast<float>(i),
-                      Alpha(Shade(sky, 0.5f), 0.7f));
+                      Alpha(Shade(c.sky, 0.5f), 0.7f));
         }
     }
+}
 
-    if (motif == "cats" || motif == "victory") {
-        for (int i = 0; i < count; ++i) {
-            const float x = w * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
-            Cat(p, x, ground, dice.Range(0.18f, 0.26f), i % 2 ? figure : Shade(figure, 0.6f),
-                highlight);
-        }
-        if (motif == "victory") {
-            for (int i = 0; i < 40; ++i) {
-                const float x = dice.Range(0.0f, w);
-                const float y = dice.Range(0.0f, 0.6f);
-                p.Polygon({{x, y}, {x + 0.015f, y + 0.005f}, {x + 0.01f, y + 0.02f}},
-                          i % 2 ? highlight : figure);
-            }
-        }
-    } else if (motif == "raptors" || motif == "night" || motif == "storm") {
-        for (int i = 0; i < count; ++i) {
-            const float x = dice.Range(0.15f, w - 0.15f);
-            const float depth = dice.Range(0.0f, 1.0f);
-            Dinosaur(p, Figure::Raptor, x, ground - 0.12f * depth, 0.28f - 0.12f * depth,
-                     dice.Next() < 0.7f ? 1.0f : -1.0f,
-                     motif == "night" ? Shade(figure, 0.5f) : Mix(figure, sky, depth * 0.4f),
-                     motif == "night" ? highlight : eye);
-        }
-    } else if (motif == "herd" || motif == "sunrise") {
-        for (int i = 0; i < count; ++i) {
-            const float x =
-                w * (static_cast<float>(i) + dice.Range(0.2f, 0.8f)) / static_cast<float>(count);
-            const float depth = dice.Range(0.0f, 1.0f);
-            Dinosaur(p, i % 3 == 2 ? Figure::LongNeck : Figure::Quad, x, ground - 0.1f * depth,
-                     0.3f - 0.1f * depth, -1.0f, Mix(figure, sky, depth * 0.35f), eye);
-        }
-    } else if (motif == "trex" || motif == "boss") {
-        Dinosaur(p, motif == "boss" ? Figure::Boss : Figure::TRex, w * 0.42f, ground, 0.62f, 1.0f,
-                 figure, motif == "boss" ? Color{1.0f, 0.2f, 0.1f} : highlight);
-        for (int i = 1; i < count; ++i) {
-            Dinosaur(p, Figure::Raptor, dice.Range(0.1f, w - 0.1f), ground + 0.02f, 0.16f, 1.0f,
-                     Shade(figure, 0.8f), eye);
-        }
-    } else if (motif == "volcano") {
-        for (int i = 0; i < count; ++i) {
-            Dinosaur(p, Figure::Quad, dice.Range(0.1f, w * 0.45f), ground, 0.16f, 1.0f,
-                     Shade(figure, 0.7f), eye);
-        }
-    } else if (motif == "map") {
-        p.Rect(0.05f, 0.06f, w - 0.05f, 0.94f, Mix(highlight, Color::white(), 0.55f));
-        Vector2 prev{0.15f, 0.8f};
-        const int stops = std::max(3, count);
-        for (int i = 1; i <= stops; ++i) {
-            const Vector2 next{
-                0.15f + (w - 0.3f) * static_cast<float>(i) / static_cast<float>(stops),
-                dice.Range(0.2f, 0.8f)};
-            for (int k = 0; k < 8; ++k) {
-                const Vector2 dot = prev + (next - prev) * (static_cast<float>(k) / 8.0f);
-                p.Ellipse(dot, 0.008f, 0.008f, Shade(figure, 0.6f));
-            }
-            p.Ellipse(next, 0.025f, 0.025f, i == stops ? Color{0.8f, 0.15f, 0.1f} : land);
-            prev = next;
-        }
-    } else if (motif == "turret") {
-        const float x = w * 0.5f;
-        p.Rect(x - 0.12f, ground - 0.12f, x + 0.12f, ground, Shade(figure, 0.7f));
-        p.Rect(x - 0.03f, ground - 0.3f, x + 0.03f, ground - 0.12f, Shade(figure, 0.5f));
-        p.Rect(x - 0.1f, ground - 0.42f, x + 0.12f, ground - 0.28f, figure);
-        p.Line({x + 0.1f, ground - 0.37f}, {x + 0.42f, ground - 0.42f}, 0.025f,
-               Shade(figure, 0.5f));
-        p.Line({x + 0.42f, ground - 0.42f}, {w, ground - 0.48f}, 0.01f, highlight);
-    } else if (motif == "ammo") {
-        for (int i = 0; i < count + 2; ++i) {
-            const float x = 0.2f + static_cast<float>(i) * 0.13f;
-            p.Rect(x, ground - 0.3f, x + 0.07f, ground, highlight);
-            p.Ellipse({x + 0.035f, ground - 0.3f}, 0.035f, 0.06f, Shade(highlight, 0.8f));
-        }
-        p.Rect(w - 0.5f, ground - 0.22f, w - 0.1f, ground, figure);
-    } else if (motif == "rocket") {
-        for (int i = 0; i < count; ++i) {
-            const float y = 0.3f + 0.2f * static_cast<float>(i);
-            const float x = 0.25f + 0.3f * static_cast<float>(i);
-            p.Line({x - 0.25f, y + 0.06f}, {x, y}, 0.04f, Alpha(highlight, 0.6f));
-            p.Line({x, y}, {x + 0.22f, y - 0.05f}, 0.05f, Mix(figure, Color::white(), 0.5f));
-            p.Polygon({{x + 0.22f, y - 0.08f}, {x + 0.3f, y - 0.06f}, {x + 0.22f, y - 0.02f}},
-                      highlight);
-        }
-        Dinosaur(p, Figure::Quad, w * 0.75f, ground, 0.3f, -1.0f, figure, eye);
-    } else if (motif == "barrels") {
-        for (int i = 0; i < count + 1; ++i) {
-            const float x = 0.2f + static_cast<float>(i) * 0.2f;
-            p.Rect(x, ground - 0.22f, x + 0.14f, ground, highlight);
-            p.Rect(x, ground - 0.16f, x + 0.14f, ground - 0.14f, Shade(highlight, 0.5f));
-            p.Rect(x, ground - 0.07f, x + 0.14f, ground - 0.05f, Shade(highlight, 0.5f));
-        }
-    } else if (motif == "defeat") {
-        for (int i = 0; i < 5; ++i) {
-            const float x = 0.15f + 0.25f * static_cast<float>(i);
-            p.Line({x, ground}, {x + 0.05f, ground - 0.2f}, 0.02f, Shade(figure, 0.6f));
-        }
-        for (int i = 0; i < count + 3; ++i) {
-            const float x = dice.Range(0.1f, w - 0.1f);
-            const float y = dice.Range(0.8f, 0.95f);
-            p.Ellipse({x, y}, 0.03f, 0.015f, Shade(land, 0.4f));
-            p.Ellipse({x + 0.03f, y - 0.02f}, 0.01f, 0.008f, Shade(land, 0.4f));
-        }
-        Dinosaur(p, Figure::Raptor, w * 0.8f, 0.68f, 0.14f, 1.0f, Shade(figure, 0.4f), highlight);
+void PaintCats(PictureCanvas& c) {
+    for (int i = 0; i < c.count; ++i) {
+        const float x = c.w * (static_cast<float>(i) + 0.5f) / static_cast<float>(c.count);
+        Cat(c.p, x, c.ground, c.dice.Range(0.18f, 0.26f), i % 2 ? c.figure : Shade(c.figure, 0.6f),
+            c.highlight);
     }
-    if (dark) {
-        // A vignette deepens the darker scenes.
-        for (int ring = 0; ring < 6; ++ring) {
-            const float r = static_cast<float>(ring);
-            p.Gradient(Alpha(Color::black(), 0.0f), Alpha(Color::black(), 0.05f + 0.01f * r),
-                       0.7f + 0.05f * r, 1.0f);
+    if (c.motif == "victory") {
+        for (int i = 0; i < 40; ++i) {
+            const float x = c.dice.Range(0.0f, c.w);
+            const float y = c.dice.Range(0.0f, 0.6f);
+            c.p.Polygon({{x, y}, {x + 0.015f, y + 0.005f}, {x + 0.01f, y + 0.02f}},
+                        i % 2 ? c.highlight : c.figure);
         }
+    }
+}
+
+void PaintRaptors(PictureCanvas& c) {
+    for (int i = 0; i < c.count; ++i) {
+        const float x = c.dice.Range(0.15f, c.w - 0.15f);
+        const float depth = c.dice.Range(0.0f, 1.0f);
+        Dinosaur(c.p, Figure::Raptor, x, c.ground - 0.12f * depth, 0.28f - 0.12f * depth,
+                 c.dice.Next() < 0.7f ? 1.0f : -1.0f,
+                 c.motif == "night" ? Shade(c.figure, 0.5f) : Mix(c.figure, c.sky, depth * 0.4f),
+                 c.motif == "night" ? c.highlight : c.eye);
+    }
+}
+
+void PaintHerd(PictureCanvas& c) {
+    for (int i = 0; i < c.count; ++i) {
+        const float x =
+            c.w * (static_cast<float>(i) + c.dice.Range(0.2f, 0.8f)) / static_cast<float>(c.count);
+        const float depth = c.dice.Range(0.0f, 1.0f);
+        Dinosaur(c.p, i % 3 == 2 ? Figure::LongNeck : Figure::Quad, x, c.ground - 0.1f * depth,
+                 0.3f - 0.1f * depth, -1.0f, Mix(c.figure, c.sky, depth * 0.35f), c.eye);
+    }
+}
+
+void PaintTyrant(PictureCanvas& c) {
+    const bool boss = c.motif == "boss";
+    Dinosaur(c.p, boss ? Figure::Boss : Figure::TRex, c.w * 0.42f, c.ground, 0.62f, 1.0f, c.figure,
+             boss ? Color{1.0f, 0.2f, 0.1f} : c.highlight);
+    for (int i = 1; i < c.count; ++i) {
+        Dinosaur(c.p, Figure::Raptor, c.dice.Range(0.1f, c.w - 0.1f), c.ground + 0.02f, 0.16f, 1.0f,
+                 Shade(c.figure, 0.8f), c.eye);
+    }
+}
+
+void PaintVolcanoHerd(PictureCanvas& c) {
+    for (int i = 0; i < c.count; ++i) {
+        Dinosaur(c.p, Figure::Quad, c.dice.Range(0.1f, c.w * 0.45f), c.ground, 0.16f, 1.0f,
+                 Shade(c.figure, 0.7f), c.eye);
+    }
+}
+
+void PaintMap(PictureCanvas& c) {
+    Painter& p = c.p;
+    p.Rect(0.05f, 0.06f, c.w - 0.05f, 0.94f, Mix(c.highlight, Color::white(), 0.55f));
+    Vector2 prev{0.15f, 0.8f};
+    const int stops = std::max(3, c.count);
+    for (int i = 1; i <= stops; ++i) {
+        const Vector2 next{0.15f + (c.w - 0.3f) * static_cast<float>(i) / static_cast<float>(stops),
+                           c.dice.Range(0.2f, 0.8f)};
+        for (int k = 0; k < 8; ++k) {
+            const Vector2 dot = prev + (next - prev) * (static_cast<float>(k) / 8.0f);
+            p.Ellipse(dot, 0.008f, 0.008f, Shade(c.figure, 0.6f));
+        }
+        p.Ellipse(next, 0.025f, 0.025f, i == stops ? Color{0.8f, 0.15f, 0.1f} : c.land);
+        prev = next;
+    }
+}
+
+void PaintTurret(PictureCanvas& c) {
+    Painter& p = c.p;
+    const float x = c.w * 0.5f;
+    const float ground = c.ground;
+    p.Rect(x - 0.12f, ground - 0.12f, x + 0.12f, ground, Shade(c.figure, 0.7f));
+    p.Rect(x - 0.03f, ground - 0.3f, x + 0.03f, ground - 0.12f, Shade(c.figure, 0.5f));
+    p.Rect(x - 0.1f, ground - 0.42f, x + 0.12f, ground - 0.28f, c.figure);
+    p.Line({x + 0.1f, ground - 0.37f}, {x + 0.42f, ground - 0.42f}, 0.025f, Shade(c.figure, 0.5f));
+    p.Line({x + 0.42f, ground - 0.42f}, {c.w, ground - 0.48f}, 0.01f, c.highlight);
+}
+
+void PaintAmmo(PictureCanvas& c) {
+    Painter& p = c.p;
+    const float ground = c.ground;
+    for (int i = 0; i < c.count + 2; ++i) {
+        const float x = 0.2f + static_cast<float>(i) * 0.13f;
+        p.Rect(x, ground - 0.3f, x + 0.07f, ground, c.highlight);
+        p.Ellipse({x + 0.035f, ground - 0.3f}, 0.035f, 0.06f, Shade(c.highlight, 0.8f));
+    }
+    p.Rect(c.w - 0.5f, ground - 0.22f, c.w - 0.1f, ground, c.figure);
+}
+
+void PaintRockets(PictureCanvas& c) {
+    Painter& p = c.p;
+    for (int i = 0; i < c.count; ++i) {
+        const float y = 0.3f + 0.2f * static_cast<float>(i);
+        const float x = 0.25f + 0.3f * static_cast<float>(i);
+        p.Line({x - 0.25f, y + 0.06f}, {x, y}, 0.04f, Alpha(c.highlight, 0.6f));
+        p.Line({x, y}, {x + 0.22f, y - 0.05f}, 0.05f, Mix(c.figure, Color::white(), 0.5f));
+        p.Polygon({{x + 0.22f, y - 0.08f}, {x + 0.3f, y - 0.06f}, {x + 0.22f, y - 0.02f}},
+                  c.highlight);
+    }
+    Dinosaur(p, Figure::Quad, c.w * 0.75f, c.ground, 0.3f, -1.0f, c.figure, c.eye);
+}
+
+void PaintBarrels(PictureCanvas& c) {
+    Painter& p = c.p;
+    const float ground = c.ground;
+    for (int i = 0; i < c.count + 1; ++i) {
+        const float x = 0.2f + static_cast<float>(i) * 0.2f;
+        p.Rect(x, ground - 0.22f, x + 0.14f, ground, c.highlight);
+        p.Rect(x, ground - 0.16f, x + 0.14f, ground - 0.14f, Shade(c.highlight, 0.5f));
+        p.Rect(x, ground - 0.07f, x + 0.14f, ground - 0.05f, Shade(c.highlight, 0.5f));
+    }
+}
+
+void PaintDefeat(PictureCanvas& c) {
+    Painter& p = c.p;
+    const float ground = c.ground;
+    for (int i = 0; i < 5; ++i) {
+        const float x = 0.15f + 0.25f * static_cast<float>(i);
+        p.Line({x, ground}, {x + 0.05f, ground - 0.2f}, 0.02f, Shade(c.figure, 0.6f));
+    }
+    for (int i = 0; i < c.count + 3; ++i) {
+        const float x = c.dice.Range(0.1f, c.w - 0.1f);
+        const float y = c.dice.Range(0.8f, 0.95f);
+        p.Ellipse({x, y}, 0.03f, 0.015f, Shade(c.land, 0.4f));
+        p.Ellipse({x + 0.03f, y - 0.02f}, 0.01f, 0.008f, Shade(c.land, 0.4f));
+    }
+    Dinosaur(p, Figure::Raptor, c.w * 0.8f, 0.68f, 0.14f, 1.0f, Shade(c.figure, 0.4f), c.highlight);
+}
+
+// What stands in the foreground, by motif.
+struct MotifFigures {
+    std::string_view motif;
+    void (*paint)(PictureCanvas& c);
+};
+constexpr MotifFigures kFigures[] = {
+    {"cats", PaintCats},           {"victory", PaintCats},   {"raptors", PaintRaptors},
+    {"night", PaintRaptors},       {"storm", PaintRaptors},  {"herd", PaintHerd},
+    {"sunrise", PaintHerd},        {"trex", PaintTyrant},    {"boss", PaintTyrant},
+    {"volcano", PaintVolcanoHerd}, {"map", PaintMap},        {"turret", PaintTurret},
+    {"ammo", PaintAmmo},           {"rocket", PaintRockets}, {"barrels", PaintBarrels},
+    {"defeat", PaintDefeat},
+};
+
+// A vignette deepens the darker scenes.
+void PaintVignette(Painter& p) {
+    for (int ring = 0; ring < 6; ++ring) {
+        const float r = static_cast<float>(ring);
+        p.Gradient(Alpha(Color::black(), 0.0f), Alpha(Color::black(), 0.05f + 0.01f * r),
+                   0.7f + 0.05f * r, 1.0f);
+    }
+}
+
+}  // namespace
+
+Pixmap PaintPicture(const PictureRecipe& recipe, int width, int height) {
+    Painter p(std::max(8, width), std::max(8, height));
+    Dice dice(recipe.seed);
+    const std::string_view motif = recipe.motif;
+    PictureCanvas c{p,
+                    dice,
+                    PaletteAt(recipe, 0, Color{0.6f, 0.8f, 0.95f}),
+                    PaletteAt(recipe, 1, Color{0.35f, 0.55f, 0.25f}),
+                    PaletteAt(recipe, 2, Color{0.5f, 0.4f, 0.3f}),
+                    PaletteAt(recipe, 3, Color{0.95f, 0.8f, 0.3f}),
+                    Color{0.05f, 0.05f, 0.05f},
+                    p.aspect(),
+                    std::clamp(recipe.count, 1, 12),
+                    motif,
+                    motif == "night" || motif == "storm" || motif == "defeat" || motif == "boss",
+                    0.86f};
+    PaintBackdrop(c);
+    PaintWeather(c);
+    for (const MotifFigures& figures : kFigures) {
+        if (figures.motif == motif) {
+            figures.paint(c);
+            break;
+        }
+    }
+    if (c.dark) {
+        PaintVignette(p);
     }
     return p.Resolve();
 }

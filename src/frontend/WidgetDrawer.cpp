@@ -536,100 +536,123 @@ const WidgetDrawer::Target* WidgetDrawer::TopAt(Vector2 point) const {
     return nullptr;
 }
 
+namespace {
+
+// The rectangle a scroll view shows its content through: its viewport, else itself.
+const RectTransform* ScrollView(const ScrollRect& scroll) {
+    const RectTransform* view = scroll.viewport.get();
+    return view ? view : scroll.GetComponent<RectTransform>();
+}
+
+}  // namespace
+
 void WidgetDrawer::Interact(const Pointer& pointer) {
     const Target* top = pointer.present ? TopAt(pointer.position) : nullptr;
     hovered_ = top && top->usable && top->kind != Kind::Scroll && top->kind != Kind::Blocker
                    ? top->selectable
                    : Ref<Selectable>{};
-
     if (pointer.present && pointer.wheel != Vector2::zero() && top) {
-        if (ScrollRect* scroll = top->scroll.get(); scroll && scroll->wheelScrolls) {
-            const RectTransform* content = scroll->content.get();
-            const RectTransform* view = scroll->viewport.get();
-            if (!view) {
-                view = scroll->GetComponent<RectTransform>();
-            }
-            if (content && view) {
-                const Rect c = content->canvasRect();
-                const Rect v = view->canvasRect();
-                if (scroll->vertical && c.height > v.height) {
-                    scroll->SetVerticalNormalizedPosition(scroll->verticalNormalizedPosition() +
-                                                          pointer.wheel.y * kWheelStep /
-                                                              (c.height - v.height));
-                } else if (scroll->horizontal && c.width > v.width) {
-                    const float notches =
-                        pointer.wheel.x != 0.0f ? pointer.wheel.x : -pointer.wheel.y;
-                    scroll->SetHorizontalNormalizedPosition(scroll->horizontalNormalizedPosition() +
-                                                            notches * kWheelStep /
-                                                                (c.width - v.width));
-                }
-            }
-        }
+        Wheel(pointer, *top);
     }
-
     if (pointer.pressed) {
-        pressed_ = {};
-        dragging_ = false;
-        dragScroll_ = {};
-        pressPosition_ = pointer.position;
-        if (top && top->usable && top->kind != Kind::Blocker && top->kind != Kind::Scroll) {
-            pressed_ = top->selectable;
-            pressedKind_ = top->kind;
-        }
-        if (top && top->kind != Kind::Slider) {
-            dragScroll_ = top->scroll;
-            if (ScrollRect* scroll = dragScroll_.get()) {
-                dragStartNormalized_ = {scroll->horizontalNormalizedPosition(),
-                                        scroll->verticalNormalizedPosition()};
-            }
-        }
+        Press(pointer, top);
     }
     if (pointer.held) {
-        if (auto* slider = dynamic_cast<Slider*>(pressed_.get());
-            slider && pressedKind_ == Kind::Slider) {
-            const Rect r = WindowRect(slider->gameObject(), viewport_);
-            if (r.width > 0.0f) {
-                slider->SetNormalizedValue((pointer.position.x - r.x) / r.width);
-            }
-        } else if (ScrollRect* scroll = dragScroll_.get()) {
-            const Vector2 moved = pointer.position - pressPosition_;
-            if (!dragging_ && moved.magnitude() > kDragThreshold) {
-                dragging_ = true;
-                pressed_ = {};  // a drag is not a click
-            }
-            const RectTransform* content = scroll->content.get();
-            const RectTransform* view = scroll->viewport.get();
-            if (!view) {
-                view = scroll->GetComponent<RectTransform>();
-            }
-            if (dragging_ && content && view) {
-                const Rect c = content->canvasRect();
-                const Rect v = view->canvasRect();
-                const Vector2 screenMoved{moved.x / viewport_.scale, -moved.y / viewport_.scale};
-                if (scroll->horizontal && c.width > v.width) {
-                    scroll->SetHorizontalNormalizedPosition(dragStartNormalized_.x -
-                                                            screenMoved.x / (c.width - v.width));
-                }
-                if (scroll->vertical && c.height > v.height) {
-                    scroll->SetVerticalNormalizedPosition(dragStartNormalized_.y -
-                                                          screenMoved.y / (c.height - v.height));
-                }
-            }
-        }
+        Hold(pointer);
     }
     if (pointer.released) {
-        Selectable* pressed = pressed_.get();
-        if (pressed && !dragging_ && top && top->selectable.get() == pressed && top->usable) {
-            if (pressedKind_ == Kind::Button) {
-                static_cast<Button*>(pressed)->Click();
-            } else if (pressedKind_ == Kind::Toggle) {
-                static_cast<Toggle*>(pressed)->Click();
-            }
-        }
-        pressed_ = {};
-        dragScroll_ = {};
-        dragging_ = false;
+        Release(top);
     }
+}
+
+void WidgetDrawer::Wheel(const Pointer& pointer, const Target& top) {
+    ScrollRect* scroll = top.scroll.get();
+    if (!scroll || !scroll->wheelScrolls) {
+        return;
+    }
+    const RectTransform* content = scroll->content.get();
+    const RectTransform* view = ScrollView(*scroll);
+    if (!content || !view) {
+        return;
+    }
+    const Rect c = content->canvasRect();
+    const Rect v = view->canvasRect();
+    if (scroll->vertical && c.height > v.height) {
+        scroll->SetVerticalNormalizedPosition(scroll->verticalNormalizedPosition() +
+                                              pointer.wheel.y * kWheelStep / (c.height - v.height));
+    } else if (scroll->horizontal && c.width > v.width) {
+        const float notches = pointer.wheel.x != 0.0f ? pointer.wheel.x : -pointer.wheel.y;
+        scroll->SetHorizontalNormalizedPosition(scroll->horizontalNormalizedPosition() +
+                                                notches * kWheelStep / (c.width - v.width));
+    }
+}
+
+void WidgetDrawer::Press(const Pointer& pointer, const Target* top) {
+    pressed_ = {};
+    dragging_ = false;
+    dragScroll_ = {};
+    pressPosition_ = pointer.position;
+    if (top && top->usable && top->kind != Kind::Blocker && top->kind != Kind::Scroll) {
+        pressed_ = top->selectable;
+        pressedKind_ = top->kind;
+    }
+    if (top && top->kind != Kind::Slider) {
+        dragScroll_ = top->scroll;
+        if (ScrollRect* scroll = dragScroll_.get()) {
+            dragStartNormalized_ = {scroll->horizontalNormalizedPosition(),
+                                    scroll->verticalNormalizedPosition()};
+        }
+    }
+}
+
+void WidgetDrawer::Hold(const Pointer& pointer) {
+    if (auto* slider = dynamic_cast<Slider*>(pressed_.get());
+        slider && pressedKind_ == Kind::Slider) {
+        const Rect r = WindowRect(slider->gameObject(), viewport_);
+        if (r.width > 0.0f) {
+            slider->SetNormalizedValue((pointer.position.x - r.x) / r.width);
+        }
+        return;
+    }
+    ScrollRect* scroll = dragScroll_.get();
+    if (!scroll) {
+        return;
+    }
+    const Vector2 moved = pointer.position - pressPosition_;
+    if (!dragging_ && moved.magnitude() > kDragThreshold) {
+        dragging_ = true;
+        pressed_ = {};  // a drag is not a click
+    }
+    const RectTransform* content = scroll->content.get();
+    const RectTransform* view = ScrollView(*scroll);
+    if (!dragging_ || !content || !view) {
+        return;
+    }
+    const Rect c = content->canvasRect();
+    const Rect v = view->canvasRect();
+    const Vector2 screenMoved{moved.x / viewport_.scale, -moved.y / viewport_.scale};
+    if (scroll->horizontal && c.width > v.width) {
+        scroll->SetHorizontalNormalizedPosition(dragStartNormalized_.x -
+                                                screenMoved.x / (c.width - v.width));
+    }
+    if (scroll->vertical && c.height > v.height) {
+        scroll->SetVerticalNormalizedPosition(dragStartNormalized_.y -
+                                              screenMoved.y / (c.height - v.height));
+    }
+}
+
+void WidgetDrawer::Release(const Target* top) {
+    Selectable* pressed = pressed_.get();
+    if (pressed && !dragging_ && top && top->selectable.get() == pressed && top->usable) {
+        if (pressedKind_ == Kind::Button) {
+            static_cast<Button*>(pressed)->Click();
+        } else if (pressedKind_ == Kind::Toggle) {
+            static_cast<Toggle*>(pressed)->Click();
+        }
+    }
+    pressed_ = {};
+    dragScroll_ = {};
+    dragging_ = false;
 }
 
 unsigned WidgetDrawer::PictureTexture(const std::string& name) {

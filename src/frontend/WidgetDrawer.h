@@ -83,6 +83,11 @@ class WidgetDrawer {
     void DrawSlider(const Slider& slider, const Rect& r, const Context& context);
     void DrawToggle(const Toggle& toggle, const Rect& r, const Context& context);
     void Interact(const Pointer& pointer);
+    // The steps of Interact: the wheel, a press, a held pointer, a release.
+    void Wheel(const Pointer& pointer, const Target& top);
+    void Press(const Pointer& pointer, const Target* top);
+    void Hold(const Pointer& pointer);
+    void Release(const Target* top);
     const Target* TopAt(Vector2 point) const;
     unsigned PictureTexture(const std::string& name);
     ImFont* FontFor(bool bold, float pixels) const;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/CatalogueLoader.h"
+#include "content/assembly/UIManagerScene.h"
 #include "content/scene/GameScene.h"
 #include "core/GameManager.h"
 #include "economy/GameEconomy.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
-#include "ui/UIManagerScene.h"
 #include "ui/feedback/ControlsCard.h"
 #include "ui/menus/PanelManager.h"
 

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "frontend/services/DesktopNotifications.h"
 #include "frontend/services/HouseAdNetwork.h"
 #include "frontend/services/NotificationToasts.h"
 #include "frontend/services/SandboxStore.h"
 #include "platform/engine/World.h"
-#include "platform/services/DesktopNotifications.h"
 
 namespace dg {
 

@@ -2,16 +2,18 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "frontend/InputMapper.h"
 #include "frontend/Viewport.h"
+#include "frontend/services/HouseAdNetwork.h"
+#include "frontend/services/NotificationToasts.h"
+#include "frontend/services/SandboxStore.h"
 #include "platform/math/Rect.h"
 
-namespace dg {
+struct ImDrawList;
 
-class HouseAdNetwork;
-class NotificationToasts;
-class SandboxStore;
+namespace dg {
 
 // What the local services put over the game: a house ad full screen with its countdown and
 // close button, the sandbox store's checkout, and reminder toasts. Any of them may be absent.
@@ -42,6 +44,14 @@ struct ServiceOverlay {
     // Inside an ImGui frame: handles the pointer, then draws on the foreground draw list, so
     // it lies over everything else whenever it is called.
     void Draw(const Viewport& viewport, const Pointer& pointer) const;
+
+  private:
+    void DrawCheckout(ImDrawList& dl, const Viewport& viewport, const Layout& layout,
+                      const SandboxStore::Checkout& checkout) const;
+    static void DrawAd(ImDrawList& dl, const Viewport& viewport, const Layout& layout,
+                       const HouseAdNetwork::View& view);
+    static void DrawToasts(ImDrawList& dl, const Viewport& viewport,
+                           const std::vector<NotificationToasts::Toast>& shown);
 };
 
 }  // namespace dg

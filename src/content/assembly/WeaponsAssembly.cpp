@@ -1,4 +1,4 @@
-#include "weapons/WeaponsAssembly.h"
+#include "content/assembly/WeaponsAssembly.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/services/DesktopSystemBrowser.h"
+#include "frontend/services/DesktopSystemBrowser.h"
 
 #include <spawn.h>
 #include <sys/types.h>

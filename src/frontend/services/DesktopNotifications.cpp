@@ -1,4 +1,4 @@
-#include "platform/services/DesktopNotifications.h"
+#include "frontend/services/DesktopNotifications.h"
 
 #include <algorithm>
 #include <limits>

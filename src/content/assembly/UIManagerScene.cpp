@@ -1,4 +1,4 @@
-#include "ui/UIManagerScene.h"
+#include "content/assembly/UIManagerScene.h"
 
 #include <algorithm>
 #include <string>
@@ -164,10 +164,6 @@ std::vector<int> ShopButtonIds(const UIManagerLayout& layout) {
     return ids;
 }
 
-bool IsGoldPack(const ShopItem& item) {
-    return item.itemId >= 1 && item.itemId <= 5;
-}
-
 // The icon that tells what a shop item gives.
 const char* SpriteFor(const ShopItem& item) {
     if (item.itemName == "Ammo") {
@@ -240,7 +236,7 @@ void BuildHud(World& world, GameObject& canvas, UIManager& ui) {
     powerupCard.color = {1.0f, 1.0f, 1.0f, 0.75f};
     powerupCard.raycastTarget = false;
     powerup.gameObject().SetActive(false);
-    ui.powerupText = &powerup;
+    ui.SetPowerupLabel(&powerup);
 
     ui.debugScreen = &Label(world, hud, "Debug", At({0.0f, 0.0f}, {320, 120}, {16, 16}), "", 18.0f);
     // The touch controls: fire under the right thumb, the rocket beside it, the zoom above.
@@ -383,7 +379,7 @@ Button& ShopCard(World& world, GameObject& content, const ShopItem& item) {
     Icon(world, card, "Icon", At({0.5f, 1.0f}, {80, 80}, {0, -22}), SpriteFor(item));
     Label(world, card, "Label", At({0.5f, 0.5f}, {196, 96}, {0, -4}),
           std::to_string(item.amount) + "\n" + GoodsName(item), 30.0f, TextAnchor::MiddleCenter);
-    if (!IsGoldPack(item)) {
+    if (!item.IsGoldPack()) {
         Icon(world, card, "Cost Icon", At({0.5f, 0.0f}, {28, 28}, {-44, 30}), "coin");
         Label(world, card, "Cost", At({0.5f, 0.0f}, {110, 40}, {30, 24}), std::to_string(item.cost),
               26.0f);
@@ -423,7 +419,7 @@ void BuildShop(World& world, GameObject& panel, const UIManagerLayout& layout, U
             if (!ui.targetAmmoItem && item.itemName == "Ammo") {
                 ui.targetAmmoItem = rect;
             }
-            if (!ui.targetGoldItem && IsGoldPack(item)) {
+            if (!ui.targetGoldItem && item.IsGoldPack()) {
                 ui.targetGoldItem = rect;
             }
             if (isChecked(item.itemId)) {

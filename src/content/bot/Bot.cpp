@@ -1,4 +1,4 @@
-#include "content/scene/Bot.h"
+#include "content/bot/Bot.h"
 
 #include <algorithm>
 #include <cmath>
