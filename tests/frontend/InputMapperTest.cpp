@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "frontend/InputMapper.h"
+#include "frontend/input/InputMapper.h"
 #include "persistence/PreferenceKeys.h"
 #include "platform/engine/World.h"
 #include "weapons/CombinedAimingAndFiring.h"

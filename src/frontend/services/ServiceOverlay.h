@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "frontend/InputMapper.h"
-#include "frontend/Viewport.h"
+#include "frontend/input/InputMapper.h"
+#include "frontend/input/Viewport.h"
 #include "platform/math/Rect.h"
 
 namespace dg {

@@ -1,12 +1,12 @@
-#include "frontend/FrameBuilder.h"
+#include "frontend/render/FrameBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "content/assembly/LevelAssembly.h"
-#include "frontend/Effects.h"
-#include "frontend/ModelLibrary.h"
+#include "frontend/models/ModelLibrary.h"
+#include "frontend/render/Effects.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/World.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "frontend/Viewport.h"
+#include "frontend/input/Viewport.h"
 #include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"

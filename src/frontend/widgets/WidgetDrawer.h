@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "content/Catalogues.h"
-#include "frontend/InputMapper.h"
-#include "frontend/Viewport.h"
+#include "frontend/input/InputMapper.h"
+#include "frontend/input/Viewport.h"
 #include "platform/engine/Object.h"
 #include "platform/math/Color.h"
 #include "platform/math/Rect.h"

@@ -1,4 +1,4 @@
-#include "frontend/ModelLibrary.h"
+#include "frontend/models/ModelLibrary.h"
 
 #include <algorithm>
 #include <cmath>

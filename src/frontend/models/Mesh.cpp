@@ -1,4 +1,4 @@
-#include "frontend/Mesh.h"
+#include "frontend/models/Mesh.h"
 
 #include <algorithm>
 #include <cmath>

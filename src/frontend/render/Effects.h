@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/FrameData.h"
+#include "frontend/render/FrameData.h"
 
 namespace dg::render {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/FrameData.h"
-#include "frontend/ModelCache.h"
+#include "frontend/models/ModelCache.h"
+#include "frontend/render/FrameData.h"
 
 namespace dg::render {
 

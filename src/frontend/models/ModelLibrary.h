@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content/Catalogues.h"
-#include "frontend/Mesh.h"
+#include "frontend/models/Mesh.h"
 
 namespace dg::render {
 

@@ -1,4 +1,4 @@
-#include "frontend/Effects.h"
+#include "frontend/render/Effects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "frontend/InputMapper.h"
+#include "frontend/input/InputMapper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/RenderMath.h"
+#include "frontend/render/RenderMath.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/Pictures.h"
+#include "frontend/widgets/Pictures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "frontend/RenderMath.h"
+#include "frontend/render/RenderMath.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "content/Catalogues.h"
-#include "frontend/Mesh.h"
-#include "frontend/ModelLibrary.h"
+#include "frontend/models/Mesh.h"
+#include "frontend/models/ModelLibrary.h"
 
 namespace dg::render {
 

@@ -1,4 +1,4 @@
-#include "frontend/ProceduralAnimation.h"
+#include "frontend/models/ProceduralAnimation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include "content/Catalogues.h"
-#include "frontend/FrameData.h"
-#include "frontend/ModelCache.h"
-#include "frontend/ProceduralAnimation.h"
+#include "frontend/models/ModelCache.h"
+#include "frontend/models/ProceduralAnimation.h"
+#include "frontend/render/FrameData.h"
 
 namespace dg {
 class World;

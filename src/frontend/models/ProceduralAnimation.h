@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "frontend/RenderMath.h"
+#include "frontend/render/RenderMath.h"
 #include "platform/math/Vector3.h"
 
 namespace dg {

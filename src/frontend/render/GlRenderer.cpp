@@ -1,4 +1,4 @@
-#include "frontend/GlRenderer.h"
+#include "frontend/render/GlRenderer.h"
 
 #include <epoxy/gl.h>
 

@@ -1,4 +1,4 @@
-#include "frontend/WidgetDrawer.h"
+#include "frontend/widgets/WidgetDrawer.h"
 
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "frontend/Pictures.h"
+#include "frontend/widgets/Pictures.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/World.h"

@@ -1,7 +1,7 @@
-#include "frontend/ModelCache.h"
+#include "frontend/models/ModelCache.h"
 
-#include "frontend/FrameData.h"
-#include "frontend/ModelLibrary.h"
+#include "frontend/models/ModelLibrary.h"
+#include "frontend/render/FrameData.h"
 
 namespace dg::render {
 
