@@ -233,12 +233,13 @@ IndexedMesh Index(const MeshData& mesh) {
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
-            size_t h = 1469598103934665603ull;
+            // 64-bit FNV-1a; in the browser size_t keeps its low 32 bits.
+            uint64_t h = 1469598103934665603ull;
             const auto* bytes = reinterpret_cast<const unsigned char*>(&k);
             for (size_t i = 0; i < sizeof(Key); ++i) {
                 h = (h ^ bytes[i]) * 1099511628211ull;
             }
-            return h;
+            return static_cast<size_t>(h);
         }
     };
     IndexedMesh out;

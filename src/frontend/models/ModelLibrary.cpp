@@ -449,7 +449,6 @@ MeshData Dinosaur(std::string_view shape, Color bodyColor, Color accentColor, De
 
 constexpr Color kWood{0.45f, 0.3f, 0.18f};
 constexpr Color kDarkWood{0.32f, 0.21f, 0.12f};
-constexpr Color kStone{0.55f, 0.53f, 0.5f};
 constexpr Color kMetal{0.32f, 0.34f, 0.36f};
 constexpr Color kBrass{0.85f, 0.65f, 0.25f};
 constexpr Color kGold{1.0f, 0.8f, 0.2f};

@@ -55,6 +55,11 @@ class SpatialGrid {
     int32_t nx_ = 0, ny_ = 0, nz_ = 0;
 };
 
+// A test's outcome as a bit, so several can be combined without a branch each.
+constexpr unsigned Bit(bool b) {
+    return static_cast<unsigned>(b);
+}
+
 template <class F>
 void SpatialGrid::ForEachPair(F&& visit) const {
     for (int32_t z = 0; z < nz_; ++z) {
@@ -69,16 +74,16 @@ void SpatialGrid::ForEachPair(F&& visit) const {
                         const Entry& b = entries_[j];
                         // A pair sharing several cells is taken in the first of them only.
                         // One branch for all tests: their outcomes are too random to predict.
-                        const bool first = (std::max(a.low.x, b.low.x) == x) &
-                                           (std::max(a.low.y, b.low.y) == y) &
-                                           (std::max(a.low.z, b.low.z) == z);
-                        const bool overlap = (a.bounds.min.x <= b.bounds.max.x) &
-                                             (b.bounds.min.x <= a.bounds.max.x) &
-                                             (a.bounds.min.y <= b.bounds.max.y) &
-                                             (b.bounds.min.y <= a.bounds.max.y) &
-                                             (a.bounds.min.z <= b.bounds.max.z) &
-                                             (b.bounds.min.z <= a.bounds.max.z);
-                        if (first & overlap) {
+                        const unsigned first = Bit(std::max(a.low.x, b.low.x) == x) &
+                                               Bit(std::max(a.low.y, b.low.y) == y) &
+                                               Bit(std::max(a.low.z, b.low.z) == z);
+                        const unsigned overlap = Bit(a.bounds.min.x <= b.bounds.max.x) &
+                                                 Bit(b.bounds.min.x <= a.bounds.max.x) &
+                                                 Bit(a.bounds.min.y <= b.bounds.max.y) &
+                                                 Bit(b.bounds.min.y <= a.bounds.max.y) &
+                                                 Bit(a.bounds.min.z <= b.bounds.max.z) &
+                                                 Bit(b.bounds.min.z <= a.bounds.max.z);
+                        if ((first & overlap) != 0u) {
                             visit(a.id, b.id);
                         }
                     }
