@@ -28,6 +28,7 @@ class Probe : public Behaviour<Probe> {
     void FixedUpdate() override { Note("FixedUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
 };
 
 // Creates a new object from inside its Update, once.
@@ -63,6 +64,19 @@ TEST(World, LifecycleOrderOfOneFrame) {
     EXPECT_EQ(j,
               (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
     EXPECT_EQ(world.Find("a"), nullptr);
+}
+
+TEST(World, ApplicationPauseReachesEveryLiveComponent) {
+    std::vector<std::string> j;
+    World world;
+    for (const char* label : {"a", "b"}) {
+        auto& p = world.CreateObject(label).AddComponent<Probe>();
+        p.journal = &j;
+        p.label = label;
+    }
+    world.ApplicationPause(true);
+    world.ApplicationPause(false);
+    EXPECT_EQ(j, (std::vector<std::string>{"a.Pause", "b.Pause", "a.Resume", "b.Resume"}));
 }
 
 TEST(World, ObjectCreatedMidFrameStartsBeforeItsFirstUpdate) {

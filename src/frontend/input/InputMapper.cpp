@@ -178,6 +178,12 @@ void InputMapper::Handle(const InputEvent& e, const Screen& screen) {
         case InputEventType::PadConnected:
             gyro_ = gyro_ || e.hasGyro;
             break;
+        case InputEventType::DeviceAttitude:
+            // A sensor that knows the whole attitude replaces what the rates added up to.
+            gyro_ = true;
+            attitude_ = e.attitude;
+            gyroSamples_.clear();
+            break;
         case InputEventType::FocusLost:
             focusLost_ = true;
             break;

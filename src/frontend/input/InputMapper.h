@@ -24,6 +24,7 @@ enum class InputEventType {
     PadButton,
     PadGyro,
     PadConnected,
+    DeviceAttitude,
     FocusLost,
 };
 
@@ -50,6 +51,7 @@ struct InputEvent {
     float value = 0.0f;       // axes: -1..1, triggers 0..1
     Vector3 angularVelocity;  // PadGyro: radians per second about x, y, z
     bool hasGyro = false;     // PadConnected
+    Quaternion attitude;      // DeviceAttitude: the device's whole attitude, as the game reads it
 };
 
 // The pointer the widgets answer to: the free mouse, or a finger.

@@ -341,6 +341,20 @@ void World::Step(float realSeconds) {
     tweens.Tick(unscaled);
 }
 
+void World::ApplicationPause(bool paused) {
+    if (shutDown_) {
+        return;
+    }
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (Component* c = components_[i]; c->awoken_ && !c->destroyed_) {
+            c->OnApplicationPause(paused);
+        }
+    }
+    if (paused && prefs.dirty()) {
+        prefs.Save();
+    }
+}
+
 void World::Shutdown() {
     if (shutDown_) {
         return;

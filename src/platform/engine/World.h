@@ -109,6 +109,10 @@ class World {
     void Step(float realSeconds);
     // The application quits: OnApplicationQuit everywhere, preferences saved, scene torn down.
     void Shutdown();
+    // The application goes to the background or comes back (a phone's home button, a hidden
+    // browser tab): OnApplicationPause everywhere; going away, the preferences are saved, as
+    // the system may end a paused application without asking.
+    void ApplicationPause(bool paused);
     bool isShutDown() const { return shutDown_; }
 
     Time time;
