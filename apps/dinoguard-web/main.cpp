@@ -1,0 +1,141 @@
+// The game in a browser page: the catalogues and fonts come preloaded with the page, the
+// player's folder is the page's lasting storage (mounted and read back before the world
+// starts), and the page's animation frames run the same frame as the desktop's window.
+// ?autoplay&level=N lets the bot play level N (the speed checks).
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "content/CatalogueLoader.h"
+#include "content/scene/Bot.h"
+#include "content/scene/GameScene.h"
+#include "economy/InAppStore.h"
+#include "frontend/audio/OpenAlAudioBackend.h"
+#include "frontend/audio/Synth.h"
+#include "frontend/controls/DesktopControls.h"
+#include "frontend/services/DesktopServices.h"
+#include "frontend/services/HouseAdNetwork.h"
+#include "frontend/services/SandboxStore.h"
+#include "frontend/web/WebApp.h"
+#include "frontend/web/WebServices.h"
+#include "level/ShopItem.h"
+#include "platform/engine/World.h"
+#include "platform/log/SpdlogSink.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DesktopNotifications.h"
+#include "platform/services/Vibration.h"
+#include "ui/UIManager.h"
+#include "weapons/MachineGun.h"
+#include "weapons/ZoomToggle.h"
+
+namespace {
+
+constexpr const char* kContent = "/data";
+constexpr const char* kSaveFolder = "/save";
+
+// clang-format off
+// The page's query parameter, or an empty text.
+EM_JS(char*, dinoguard_query, (const char* name), {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    return value === null ? 0 : stringToNewUTF8(value);
+});
+
+EM_JS(int, dinoguard_has_query, (const char* name),
+      { return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0; });
+
+// Mounts the page's lasting storage on the save folder and reads it back, then starts the
+// game; every file written there later is copied back (see the page's script).
+EM_JS(void, dinoguard_mount_saves, (const char* folder, void* game), {
+    Module.dinoguardMountSaves(
+        UTF8ToString(folder), function() { Module._dinoguard_start(game); });
+});
+// clang-format on
+
+std::string Query(const char* name) {
+    char* value = dinoguard_query(name);
+    std::string text = value ? value : "";
+    std::free(value);
+    return text;
+}
+
+struct Game {
+    dg::Catalogues catalogues;
+    std::unique_ptr<dg::World> world;
+    dg::GameScene scene;
+    dg::DesktopServices services;
+    std::shared_ptr<dg::Bot> bot;
+};
+
+dg::WebOptions Options(Game& game) {
+    dg::WebOptions options;
+    options.catalogues = game.scene.catalogues;
+    options.overlay = game.services.overlay;
+    // The checkout names a gold pack by the gold it gives, as the shop's card does.
+    if (game.scene.store) {
+        for (const dg::InAppStore::GoldPack& pack : game.scene.store->packs) {
+            if (const dg::ShopItem* item = game.catalogues.shopList.FindItem(pack.shopItemId)) {
+                options.overlay.productTitles[pack.productId] =
+                    std::to_string(item->amount) + " Gold";
+            }
+        }
+    }
+    if (dinoguard_has_query("autoplay")) {
+        dg::BotOptions bot;
+        bot.firstLevel = bot.lastLevel = std::max(1, std::atoi(Query("level").c_str()));
+        game.bot = std::make_shared<dg::Bot>(*game.world, game.scene, bot);
+        options.beforeFrame = [bot = game.bot](dg::World&, int) { bot->BeforeFrame(); };
+    }
+    return options;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void dinoguard_start(void* arg) {
+    Game& game = *static_cast<Game*>(arg);
+    dg::WorldConfig config;
+    config.seed = 1;
+    config.dataFolder = kSaveFolder;
+    game.world = std::make_unique<dg::World>(config);
+    dg::World& world = *game.world;
+    world.log.AddSink(std::make_shared<dg::SpdlogSink>());
+
+    dg::SceneOptions sceneOptions;
+    sceneOptions.browser = std::make_shared<dg::WebSystemBrowser>(world.log);
+    dg::Vibration::Of(world).SetDevice(std::make_shared<dg::WebVibrationDevice>());
+    dg::InstallOpenAlAudio(world);
+    auto notifications = std::make_shared<dg::DesktopNotifications>(
+        config.dataFolder / dg::DesktopNotifications::FileName, dg::Clock::Of(world), world.log);
+    game.services = dg::InstallDesktopServices(world, false, notifications);
+    sceneOptions.ads = game.services.ads;
+    sceneOptions.store = game.services.store;
+    sceneOptions.notifications = notifications;
+    game.scene = dg::BuildGameScene(world, game.catalogues, sceneOptions);
+    if (game.scene.audio) {
+        dg::SynthesiseGameSounds().AssignTo(*game.scene.audio);
+    }
+    // A browser on a computer has a mouse and keys.
+    auto& controls = world.CreateObject("Desktop Controls").AddComponent<dg::DesktopControls>();
+    controls.gun = game.scene.rig.gun;
+    controls.zoom = game.scene.rig.zoom;
+    controls.ui = game.scene.ui;
+    if (!dg::RunWeb(world, Options(game))) {
+        std::fprintf(stderr, "dinoguard: this browser has no WebGL 2\n");
+    }
+}
+
+int main() {
+    auto game = std::make_unique<Game>();
+    try {
+        game->catalogues = dg::LoadCatalogues(kContent);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dinoguard: cannot load the content: %s\n", e.what());
+        return 2;
+    }
+    // The game lives as long as the page.
+    dinoguard_mount_saves(kSaveFolder, game.release());
+    return 0;
+}
