@@ -3,6 +3,7 @@
 // starts), and the page's animation frames run the same frame as the desktop's window.
 // ?autoplay&level=N lets the bot play level N (the speed checks).
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,9 +11,12 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "content/CatalogueLoader.h"
 #include "content/scene/Bot.h"
 #include "content/scene/GameScene.h"
+#include "core/GameManager.h"
 #include "economy/InAppStore.h"
 #include "frontend/audio/OpenAlAudioBackend.h"
 #include "frontend/audio/Synth.h"
@@ -22,6 +26,7 @@
 #include "frontend/services/SandboxStore.h"
 #include "frontend/web/WebApp.h"
 #include "frontend/web/WebServices.h"
+#include "frontend/widgets/WidgetDrawer.h"
 #include "level/ShopItem.h"
 #include "platform/engine/World.h"
 #include "platform/log/SpdlogSink.h"
@@ -29,6 +34,8 @@
 #include "platform/services/DesktopNotifications.h"
 #include "platform/services/Vibration.h"
 #include "ui/UIManager.h"
+#include "ui/menus/PanelManager.h"
+#include "weapons/CombinedAimingAndFiring.h"
 #include "weapons/MachineGun.h"
 #include "weapons/ZoomToggle.h"
 
@@ -41,7 +48,13 @@ constexpr const char* kSaveFolder = "/save";
 // The page's query parameter, or an empty text.
 EM_JS(char*, dinoguard_query, (const char* name), {
     const value = new URLSearchParams(location.search).get(UTF8ToString(name));
-    return value === null ? 0 : stringToNewUTF8(value);
+    if (value === null) {
+        return 0;
+    }
+    const size = lengthBytesUTF8(value) + 1;
+    const text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
 });
 
 EM_JS(int, dinoguard_has_query, (const char* name),
@@ -62,7 +75,25 @@ std::string Query(const char* name) {
     return text;
 }
 
+// What the page's tests and speed checks read back: window.Module.dinoguardState().
+// window.Module.dinoguardWidget(name): where the named widget is drawn, in CSS pixels of the
+// canvas ({x, y, width, height}), or null when it is not shown.
+EM_JS(void, dinoguard_publish, (void* game), {
+    Module.dinoguardState = function() {
+        return JSON.parse(UTF8ToString(Module._dinoguard_state(game)));
+    };
+    Module.dinoguardWidget = function(name) {
+        const size = lengthBytesUTF8(name) + 1;
+        const text = _malloc(size);
+        stringToUTF8(name, text, size);
+        const rect = JSON.parse(UTF8ToString(Module._dinoguard_widget(game, text)));
+        _free(text);
+        return rect;
+    };
+});
+
 struct Game {
+    std::string state;
     dg::Catalogues catalogues;
     std::unique_ptr<dg::World> world;
     dg::GameScene scene;
@@ -94,6 +125,46 @@ dg::WebOptions Options(Game& game) {
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dinoguard_state(void* arg) {
+    Game& game = *static_cast<Game*>(arg);
+    const dg::GameScene& scene = game.scene;
+    nlohmann::ordered_json state = {{"frame", game.world->time.frameCount}};
+    if (scene.gameManager && scene.ui && scene.panels && scene.rig.aiming) {
+        const dg::GameData& data = scene.gameManager->gameData;
+        state["panel"] = scene.panels->currentPanelName;
+        state["level"] = scene.gameManager->currentLevelId;
+        state["levelStarted"] = scene.gameManager->isLevelStarted;
+        state["paused"] = scene.ui->paused;
+        state["ammo"] = data.ammoCount;
+        state["gold"] = data.gold;
+        state["maxMapLevel"] = data.maxMapLevel;
+        state["aimX"] = scene.rig.aiming->xRotation;
+        state["aimY"] = scene.rig.aiming->yRotation;
+        state["gyro"] = game.world->input.gyroSupported;
+    }
+    game.state = state.dump();
+    return game.state.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dinoguard_widget(void* arg, const char* name) {
+    Game& game = *static_cast<Game*>(arg);
+    const dg::GameObject* widget = game.world->Find(name);
+    int width = 0;
+    int height = 0;
+    emscripten_get_canvas_element_size("#canvas", &width, &height);
+    const float ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
+    nlohmann::json rect;  // null
+    if (widget && width > 0 && ratio > 0.0f) {
+        const dg::Rect r = dg::WidgetDrawer::WindowRect(*widget, dg::Viewport::For(width, height));
+        rect = {{"x", r.x / ratio},
+                {"y", r.y / ratio},
+                {"width", r.width / ratio},
+                {"height", r.height / ratio}};
+    }
+    game.state = rect.dump();
+    return game.state.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void dinoguard_start(void* arg) {
     Game& game = *static_cast<Game*>(arg);
     dg::WorldConfig config;
@@ -122,6 +193,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dinoguard_start(void* arg) {
     controls.gun = game.scene.rig.gun;
     controls.zoom = game.scene.rig.zoom;
     controls.ui = game.scene.ui;
+    dinoguard_publish(&game);
     if (!dg::RunWeb(world, Options(game))) {
         std::fprintf(stderr, "dinoguard: this browser has no WebGL 2\n");
     }
