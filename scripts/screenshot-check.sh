@@ -37,6 +37,8 @@ shoot shop --show shop --frames 90
 shoot store --show store --frames 300
 shoot ad --show ad --frames 300
 shoot reminder --show reminder --frames 300
+shoot ending --show ending --frames 60
+shoot campaign --show campaign --frames 240
 shoot play --level 20 --autoplay --frames 1500
 shoot end --level 1 --autoplay --show end --frames 30000
 

@@ -1,10 +1,12 @@
 // The game: windowed on a desktop, or headless (--headless) for bots, checks and servers
 // without a display. Headless runs step the whole scene at 1/60 s as fast as they can.
 // --screenshot runs the window for a fixed number of 1/60 s frames and writes the last one.
+#include <pthread.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +16,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "cloud/CloudConfig.h"
 #include "cloud/HttpCloudBackend.h"
 #include "content/CatalogueLoader.h"
 #include "content/ContentError.h"
@@ -71,7 +72,7 @@ struct Options {
 // What a scripted window run opens before its last frame.
 constexpr const char* kShowChoices[] = {"menu",     "shop",  "store",    "ad",       "end",
                                         "reminder", "home",  "upgrades", "settings", "credits",
-                                        "test",     "pause", "ammo"};
+                                        "test",     "pause", "ammo",     "ending",   "campaign"};
 
 // The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
 // source tree it was built from, or installed.
@@ -108,6 +109,24 @@ bool ParseLevels(const std::string& text, int& first, int& last) {
     return first >= 1 && last >= first;
 }
 
+// Headless runs take SIGTERM and SIGINT as a request to quit, as the window does: the signals
+// are held from the start (before any thread exists, so every thread holds them) and looked
+// for between frames, and the run ends through the game's own quit, which saves.
+sigset_t QuitSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+bool QuitRequested() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    return sigpending(&pending) == 0 &&
+           (sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1);
+}
+
 int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, int first,
                 int last) {
     if (!options.autoplay) {
@@ -131,7 +150,8 @@ int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, 
         (options.maxSeconds + 120.0) * 60.0 * (last - first + 1) * botOptions.attemptsPerLevel;
     size_t printed = 0;
     double frames = 0;
-    while (!bot.finished() && frames < frameLimit) {
+    bool stopped = false;
+    while (!bot.finished() && frames < frameLimit && !(stopped = QuitRequested())) {
         bot.BeforeFrame();
         world.Step(kFrame);
         frames += 1;
@@ -184,6 +204,10 @@ int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, 
             return 1;
         }
     }
+    if (stopped) {
+        std::fprintf(stderr, "dinoguard: stopped by a signal before the bot was done\n");
+        return 1;
+    }
     if (!bot.finished()) {
         std::fprintf(stderr, "dinoguard: the bot did not reach the end of level %d\n", last);
         return 1;
@@ -218,6 +242,14 @@ class ScreenScript {
             dg::Notification reminder{"Help Cats!!", "Give dinos a lesson!",
                                       dg::Clock::Of(world).Now()};
             notifications_->SendNotification(reminder, dg::NotificationManager::CHANNEL_ID);
+        } else if (frame == kAfterStartup && (show == "ending" || show == "campaign")) {
+            // The last level won: every level open, then the ending's slides.
+            scene_.gameManager->gameData.maxMapLevel = 21;
+            scene_.ui->MapLevelCheck();
+            scene_.panels->ShowEndGame();
+        } else if (frame > kAfterStartup && show == "campaign" &&
+                   scene_.panels->introPanel->activeSelf()) {
+            Press(scene_.menu.nextSlide);
         } else if (frame == kAfterStartup && MenuEntry()) {
             Press(MenuEntry());
         } else if (frame > kAfterStartup && InLevel()) {
@@ -402,6 +434,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (options.headless) {
+        const sigset_t quit = QuitSignals();
+        pthread_sigmask(SIG_BLOCK, &quit, nullptr);
+    }
+
     int first = 1;
     int last = 3;
     if (!ParseLevels(options.levels, first, last)) {
@@ -443,11 +480,8 @@ int main(int argc, char** argv) {
     }
 
     dg::SceneOptions sceneOptions;
-    if (!options.cloudUrl.empty()) {
-        sceneOptions.cloud = std::make_shared<dg::cloud::HttpCloudBackend>(
-            world.mainThread, dg::cloud::LoadCloudConfig(config.dataFolder, options.cloudUrl),
-            world.log);
-    }
+    sceneOptions.cloud = dg::cloud::MakeGameCloudBackend(world.mainThread, config.dataFolder,
+                                                         options.cloudUrl, world.log);
     std::shared_ptr<dg::DesktopNotifications> notifications;
     dg::DesktopServices services;
     if (!options.headless) {

@@ -29,6 +29,10 @@ class CloudIdentityFile {
     Loaded Load(const std::string& serverUrl) const;
     // Adds or replaces this server's identity, keeping the others.
     files::WriteResult Store(const std::string& serverUrl, const CloudIdentity& identity) const;
+    // A copy of the file as "cloud-identity.json.replaced-<UTC time>", before an identity in it
+    // is replaced: a server's refusal may be a mistake, and the old identity holds the cloud
+    // copy. Empty when the copy could not be made.
+    std::filesystem::path KeepReplaced() const { return files::CopyAside(path_, "replaced"); }
 
     const std::filesystem::path& path() const { return path_; }
 

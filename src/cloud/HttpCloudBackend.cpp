@@ -196,6 +196,7 @@ std::pair<CloudResult, std::optional<CloudUser>> HttpCloudBackend::SignIn() {
     if (!stored.warning.empty()) {
         Complete([&log = log_, warning = stored.warning] { log.Warning(warning); });
     }
+    const bool replacing = stored.identity.has_value();
     if (stored.identity) {
         // A server that lost its accounts (reset, or a new database) refuses this token for
         // good; signing up again beats failing every sync from now on. Any other answer, or
@@ -236,11 +237,27 @@ std::pair<CloudResult, std::optional<CloudUser>> HttpCloudBackend::SignIn() {
     if (!SavePath("saves/" + identity.userId, pathError) || !LooksLikeToken(identity.token)) {
         return failed("the cloud server's sign-up answer is malformed");
     }
+    std::filesystem::path replaced;
+    if (replacing) {
+        replaced = identityFile_.KeepReplaced();
+        if (replaced.empty()) {
+            // The refusal may be a proxy's mistake: the old identity, and the cloud copy it
+            // holds, must not go without a copy.
+            return failed("cannot keep a copy of " + identityFile_.path().string() +
+                          " before its identity for " + server_->Text() + " is replaced");
+        }
+    }
     const files::WriteResult written = identityFile_.Store(server_->Text(), identity);
     if (!written.ok) {
         // Without the file the next start would sign up again and lose this identity's save.
         return failed("cannot keep the cloud identity in " + identityFile_.path().string() + ": " +
                       written.error);
+    }
+    if (replacing) {
+        Complete([&log = log_, url = server_->Text(), replaced] {
+            log.Warning("The cloud identity for " + url + " was replaced; the old one is kept in " +
+                        replaced.string());
+        });
     }
     identity_ = std::move(identity);
     return signedIn();
@@ -308,6 +325,13 @@ void HttpCloudBackend::GetValue(const std::string& path,
         Complete([done = std::move(done), result = std::move(result),
                   snapshot = std::move(snapshot)] { done(result, snapshot); });
     });
+}
+
+std::shared_ptr<CloudBackend> MakeGameCloudBackend(MainThreadQueue& mainThread,
+                                                   const std::filesystem::path& dataFolder,
+                                                   const std::string& commandLineUrl, Log& log) {
+    return std::make_shared<HttpCloudBackend>(mainThread,
+                                              LoadCloudConfig(dataFolder, commandLineUrl), log);
 }
 
 }  // namespace dg::cloud

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -74,5 +75,11 @@ class HttpCloudBackend : public CloudBackend {
     bool idle_ = true;
     std::thread worker_;
 };
+
+// The game's cloud: the server named on the command line, else in "cloud.json" in the data
+// folder. With neither, the backend's dependency check reports why and the cloud stays off.
+std::shared_ptr<CloudBackend> MakeGameCloudBackend(MainThreadQueue& mainThread,
+                                                   const std::filesystem::path& dataFolder,
+                                                   const std::string& commandLineUrl, Log& log);
 
 }  // namespace dg::cloud

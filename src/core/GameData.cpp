@@ -90,6 +90,7 @@ GameData::GameData(const GameData& other)
       lastGoldClaimTime(other.lastGoldClaimTime),
       lastRewardedGoldClaimTime(other.lastRewardedGoldClaimTime),
       upgrades(other.upgrades),
+      ownGun(other.ownGun),
       events_(other.events_) {
     RebindFrom(other);
 }
@@ -150,6 +151,7 @@ GameData& GameData::operator=(GameData&& other) noexcept {
     lastGoldClaimTime = std::move(other.lastGoldClaimTime);
     lastRewardedGoldClaimTime = std::move(other.lastRewardedGoldClaimTime);
     upgrades = std::move(other.upgrades);
+    ownGun = other.ownGun;
     events_ = other.events_;
     // The moved tracks still call into `other`; point the bound ones here.
     for (UpgradeData& track : upgrades) {
@@ -198,12 +200,22 @@ void GameData::Bind(GameEventManager* events) {
 }
 
 void GameData::UpdateAmmoDamage(int value) {
+    if (ownGun) {
+        ammoDamage += value - ownGun->ammoDamage;
+        ownGun->ammoDamage = value;
+        return;
+    }
     ammoDamage = value;
 }
 
 void GameData::UpdateFireRate(int value) {
-    rpm = value;
-    const float v = static_cast<float>(value);
+    int live = value;
+    if (ownGun) {
+        live = rpm + value - ownGun->rpm;
+        ownGun->rpm = value;
+    }
+    rpm = live;
+    const float v = static_cast<float>(live);
     fireRate = 60.0f / v;
     gunPitchRate = v / 1000.0f + 0.05f;
     if (events_) {
@@ -212,11 +224,23 @@ void GameData::UpdateFireRate(int value) {
 }
 
 void GameData::UpdateAccuracy(int value) {
-    accuracy = value;
-    accuracySpread = static_cast<float>(value) / 1000.0f;
+    // A boost that sets the accuracy outright keeps it until it ends.
+    const bool overridden = ownGun && accuracy != ownGun->accuracy;
+    if (ownGun) {
+        ownGun->accuracy = value;
+    }
+    if (!overridden) {
+        accuracy = value;
+        accuracySpread = static_cast<float>(value) / 1000.0f;
+    }
 }
 
 void GameData::UpdateBulletSpeed(int value) {
+    if (ownGun) {
+        bulletSpeed += value - ownGun->bulletSpeed;
+        ownGun->bulletSpeed = value;
+        return;
+    }
     bulletSpeed = value;
 }
 
@@ -242,6 +266,22 @@ void GameData::UpdateSkills() {
             track.functionToCall(track.currentValue);
         }
     }
+}
+
+GameData GameData::WithoutBoost() const {
+    GameData plain(*this);
+    if (const std::optional<GunValues> own = plain.ownGun) {
+        plain.ownGun.reset();
+        // As the power-up's end puts them back, without announcing anything.
+        plain.rpm = own->rpm;
+        plain.fireRate = 60.0f / static_cast<float>(own->rpm);
+        plain.gunPitchRate = static_cast<float>(own->rpm) / 1000.0f + 0.05f;
+        plain.ammoDamage = own->ammoDamage;
+        plain.accuracy = own->accuracy;
+        plain.accuracySpread = static_cast<float>(own->accuracy) / 1000.0f;
+        plain.bulletSpeed = own->bulletSpeed;
+    }
+    return plain;
 }
 
 DateTime GameData::GetLastAmmoClaimTime() const {

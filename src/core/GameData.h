@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ struct UpgradeData {
 // The stored members only; the binding is not part of a track's value.
 bool operator==(const UpgradeData& a, const UpgradeData& b);
 
+// The gun values a timed power-up changes in the record.
+struct GunValues {
+    int rpm = 0;
+    int ammoDamage = 0;
+    int accuracy = 0;
+    int bulletSpeed = 0;
+};
+
 // The player's whole progress. Copies and moves re-bind the tracks to the new record, so a
 // binding never reaches a record that has been replaced.
 class GameData {
@@ -59,6 +68,10 @@ class GameData {
     void UpdateRocketSpeed(int value);
     // Applies every bound track's current value, in list order.
     void UpdateSkills();
+
+    // The record as it is once the running power-up has ended: the player's own gun values
+    // back in place. What a save holds.
+    GameData WithoutBoost() const;
 
     DateTime GetLastAmmoClaimTime() const;
     DateTime GetLastRocketClaimTime() const;
@@ -115,6 +128,11 @@ class GameData {
     std::string lastGoldClaimTime;
     std::string lastRewardedGoldClaimTime;
     std::vector<UpgradeData> upgrades;
+
+    // Set while a power-up has boosted the gun values above: the player's own values beneath
+    // the boost. A track bought meanwhile changes these and moves the boosted value by as
+    // much, so the upgrade outlives the boost. Never stored.
+    std::optional<GunValues> ownGun;
 
   private:
     // The update operation of this record for a track type; empty for an unknown type.

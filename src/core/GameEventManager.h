@@ -60,6 +60,9 @@ class GameEventManager : public WorldSubsystem {
     Event<> OnRewardedAdLoadCompleted;
     Event<> OnRewardedAdWatchCompleted;
     Event<> OnInterstitialAdWatchCompleted;
+    // An advertisement's reward is in the record (raised by GameManager before the matching
+    // "completed" event); the save follows.
+    Event<> OnAdRewardPaid;
     Event<std::string> OnGoldEarnedInformed;  // message
     Event<> OnTurretActivated;
     Event<> OnShopBadgeActivated;

@@ -67,6 +67,10 @@ void GameManager::Awake() {
     events.OnRocketChanged.Subscribe(
         *this, [this](int amount, EntityChangeType type) { ChangeRocketAmount(amount, type); });
     events.OnLevelEnd.Subscribe(*this, [this] { EndLevel(); });
+    // A decided level counts at once: it may be followed by the next one, or by the end of
+    // the application, instead of being left for the menu.
+    events.OnLevelComplete.Subscribe(*this, [this] { DecideLevel(); });
+    events.OnLevelFail.Subscribe(*this, [this] { DecideLevel(); });
     // The map unlocks before the interstitial check.
     events.OnLevelComplete.Subscribe(*this, [this] { UpdateMapOnLevelComplete(); });
     events.OnLevelComplete.Subscribe(*this, [this] { WatchInterstitialAd(); });
@@ -189,7 +193,23 @@ void GameManager::AddFugitives(int enemyHp) {
     levelDamage += enemyHp;
 }
 
+void GameManager::LateUpdate() {
+    // The hub's death event counts the kill after the director has decided on it: the last
+    // kill of a won level reaches the statistics after the victory.
+    if (levelDecided_) {
+        AddLevelTotals();
+    }
+}
+
+void GameManager::OnApplicationQuit() {
+    // The level in play ends with the application; the save at quit then holds its totals.
+    AddLevelTotals();
+}
+
 void GameManager::StartLevel(int levelId) {
+    // A level replaced by another (next level, replay) without being left is played too.
+    AddLevelTotals();
+    levelDecided_ = false;
     isLevelStarted = true;
     currentLevelId = levelId;
     levelTime = 0.0f;
@@ -202,6 +222,7 @@ void GameManager::StartLevel(int levelId) {
     levelRocketEarned = 0;
     levelAmmoSpent = 0;
     levelRocketSpent = 0;
+    counted_ = LevelTally{};
     totalLevelPlayCount += 1;
     hub().OnLevelStart.Raise(levelId);
 }
@@ -216,12 +237,24 @@ void GameManager::PlayTestLevel() {
 
 void GameManager::EndLevel() {
     isLevelStarted = false;
-    gameData.totalGoldEarned += levelGoldEarned;
-    gameData.totalKills += levelKills;
-    gameData.totalDamage += levelDamage;
-    gameData.totalFugitives += levelFugitives;
-    gameData.totalAmmoSpent += levelAmmoSpent;
-    gameData.totalRocketSpent += levelRocketSpent;
+    AddLevelTotals();
+}
+
+void GameManager::AddLevelTotals() {
+    const LevelTally now{levelGoldEarned, levelKills,     levelDamage,
+                         levelFugitives,  levelAmmoSpent, levelRocketSpent};
+    gameData.totalGoldEarned += now.goldEarned - counted_.goldEarned;
+    gameData.totalKills += now.kills - counted_.kills;
+    gameData.totalDamage += now.damage - counted_.damage;
+    gameData.totalFugitives += now.fugitives - counted_.fugitives;
+    gameData.totalAmmoSpent += now.ammoSpent - counted_.ammoSpent;
+    gameData.totalRocketSpent += now.rocketSpent - counted_.rocketSpent;
+    counted_ = now;
+}
+
+void GameManager::DecideLevel() {
+    levelDecided_ = true;
+    AddLevelTotals();
 }
 
 void GameManager::UpdateMapOnLevelComplete() {
@@ -257,6 +290,7 @@ void GameManager::WatchInterstitialAd() {
         me->ChangeAmmoAmount(0, 2.0f, EntityChangeType::Barrel);
         me->ChangeGoldAmount(500, 1.0f, EntityChangeType::RewardedAd);
         me->gameData.interstitialAdsWatchCount += 1;
+        me->hub().OnAdRewardPaid.Raise();
         me->hub().OnInterstitialAdWatchCompleted.Raise();
         me->EnforcePauseNextFrame();
     });
@@ -285,6 +319,7 @@ void GameManager::WatchRewardedAd(const std::string& type) {
             me->hub().MainMenuUIChanged.Raise();
         }
         me->gameData.rewardedAdsWatchCount += 1;
+        me->hub().OnAdRewardPaid.Raise();
         me->hub().OnRewardedAdWatchCompleted.Raise();
         me->EnforcePauseNextFrame();
     });

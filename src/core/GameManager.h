@@ -26,6 +26,8 @@ class GameManager : public Behaviour<GameManager> {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
+    void OnApplicationQuit() override;
 
     void ResetGameData();
     void ChangeScore(int score);
@@ -37,6 +39,10 @@ class GameManager : public Behaviour<GameManager> {
     void PlayGame();
     void PlayTestLevel();
     void EndLevel();
+    // Adds what the lifetime totals do not hold yet of the level's statistics: at its victory
+    // or defeat (and at the end of any frame after it), and when it is left, replaced or quit.
+    // Each statistic reaches the totals exactly once.
+    void AddLevelTotals();
     void UpdateMapOnLevelComplete();
     void UpdateCurrentWave(int newWaveNumber, int levelWaveTotal);
     void WatchInterstitialAd();
@@ -81,7 +87,20 @@ class GameManager : public Behaviour<GameManager> {
     Routine PauseNextFrame();
     GameEventManager& hub() const;
 
+    // The level statistics that AddLevelTotals counts, as far as they are in the totals.
+    struct LevelTally {
+        int goldEarned = 0;
+        int kills = 0;
+        int damage = 0;
+        int fugitives = 0;
+        int ammoSpent = 0;
+        int rocketSpent = 0;
+    };
+    void DecideLevel();
+
     float levelTime = 0.0f;
+    LevelTally counted_;
+    bool levelDecided_ = false;  // won or lost, until the next level starts
 };
 
 }  // namespace dg

@@ -76,6 +76,10 @@ void Enemy::OnTriggerEnter(Collider& other) {
 }
 
 void Enemy::TakeDamage(int damagePoint) {
+    // Gone through the finish in this physics step: a fugitive is never also a kill.
+    if (escaped_) {
+        return;
+    }
     Slider* slider = healthSlider_.get();
     if (slider && !slider->gameObject().activeSelf()) {
         slider->gameObject().SetActive(true);
@@ -143,6 +147,12 @@ Routine Enemy::DelayedDeath() {
 }
 
 void Enemy::Escape() {
+    // A body waiting out its death, or killed in the step it reached the finish, was counted
+    // as a kill: it must not be counted again as a fugitive with its negative health.
+    if (isDead || escaped_) {
+        return;
+    }
+    escaped_ = true;
     auto& hub = GameEventManager::Of(world());
     hub.OnFugitiveUpdated.Raise(health);
     hub.OnPlaySound.Raise("Fugitive");

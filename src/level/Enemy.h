@@ -66,6 +66,7 @@ class Enemy : public Behaviour<Enemy> {
     void PlayExplosion();
     RouteState route() { return {currentWaypointIndex, targetPosition, rL, walkDifferentAmount}; }
 
+    bool escaped_ = false;
     // Parts of this body, found when it is created.
     Ref<Slider> healthSlider_;
     Ref<MeshRenderer> enemyRenderer_;

@@ -477,6 +477,10 @@ UpgradeData ReadTrack(Parser& p, size_t index, const GameData& fresh) {
 }  // namespace
 
 std::string Write(const GameData& d) {
+    // A power-up's boost lasts seconds; the stored record is the player's own.
+    if (d.ownGun) {
+        return Write(d.WithoutBoost());
+    }
     std::string out;
     out.reserve(2048);
     out += '{';

@@ -127,6 +127,11 @@ void SaveManager::Awake() {
     hub.OnShopBuy.Subscribe(*this, [this] { SaveGame(); });
     hub.OnUpgradeBuy.Subscribe(*this, [this] { SaveGame(); });
     hub.OnLevelTotallyEnd.Subscribe(*this, [this] { SaveGame(); });
+    // A won level, its unlock and totals, and an advertisement's reward must survive the
+    // application being closed on the screen that follows. The victory is saved at the end of
+    // its frame, once the last kill has been counted too.
+    hub.OnLevelComplete.Subscribe(*this, [this] { victoryToSave_ = true; });
+    hub.OnAdRewardPaid.Subscribe(*this, [this] { SaveGame(); });
     const std::filesystem::path& folder =
         world().config().dataFolder.empty() ? dataFolder : world().config().dataFolder;
     if (!folder.empty()) {
@@ -143,6 +148,25 @@ void SaveManager::Start() {
 
 void SaveManager::Update() {
     if (world().input.GetKeyDown(KeyCode::S)) {
+        SaveGame();
+    }
+}
+
+void SaveManager::LateUpdate() {
+    if (victoryToSave_) {
+        victoryToSave_ = false;
+        SaveGame();
+    }
+}
+
+void SaveManager::OnApplicationQuit() {
+    if (loaded_) {
+        SaveGame();
+    }
+}
+
+void SaveManager::OnApplicationPause(bool paused) {
+    if (paused && loaded_) {
         SaveGame();
     }
 }
@@ -180,14 +204,19 @@ void SaveManager::LoadGame() {
     if (!gm) {
         return;
     }
+    loaded_ = true;
     std::error_code ec;
-    if (saveFilePath.empty() || !std::filesystem::exists(saveFilePath, ec)) {
+    const bool exists = !saveFilePath.empty() && std::filesystem::exists(saveFilePath, ec);
+    if (!exists && !ec) {
         world().log.Info("No save file found.");
         gm->ResetGameData();
         return;
     }
     std::string why;
-    if (std::optional<std::string> bytes = files::ReadFile(saveFilePath)) {
+    if (ec) {
+        // Not knowing whether there is a save is not "no save": whatever is there is kept.
+        why = "checking for it failed: " + ec.message();
+    } else if (std::optional<std::string> bytes = files::ReadFile(saveFilePath)) {
         std::string_view text = *bytes;
         if (text.starts_with(kByteOrderMark)) {
             text.remove_prefix(kByteOrderMark.size());

@@ -22,6 +22,12 @@ class SaveManager : public Behaviour<SaveManager> {
     void Awake() override;
     void Start() override;
     void Update() override;
+    // After the game manager's, whose end-of-frame totals the victory's save holds.
+    void LateUpdate() override;
+    // Leaving the application, or the system taking it off the screen, saves: it may not
+    // come back. Nothing is written before the save has been loaded.
+    void OnApplicationQuit() override;
+    void OnApplicationPause(bool paused) override;
 
     void SaveGame();
     void LoadGame();
@@ -42,6 +48,9 @@ class SaveManager : public Behaviour<SaveManager> {
 
     // Set when an unreadable save could not be moved aside: it must not be overwritten.
     bool protectUnreadableFile_ = false;
+    // Until the record is loaded the live one is a blank: saving it would erase the player's.
+    bool loaded_ = false;
+    bool victoryToSave_ = false;
 };
 
 }  // namespace dg

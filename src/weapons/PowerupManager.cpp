@@ -59,12 +59,21 @@ Routine PowerupManager::PowerUpCoroutine(std::string powerUpType) {
         data->ammoDamage += DamageBoost;
         data->accuracy = SuperAccuracy;
         data->bulletSpeed += BulletSpeedBoost;
-    } else {
+    }
+    // From here on a track bought changes the player's own values beneath the boost, and a
+    // save holds those.
+    data->ownGun = GunValues{tempVar, tempVar2, tempVar3, tempVar4};
+    if (!IsKnown(powerUpType)) {
         // An unknown name changes nothing, yet counts as active until the next end.
         co_return;
     }
     co_await Wait(DurationSeconds);
     RevertPowerup();
+}
+
+bool PowerupManager::IsKnown(const std::string& powerUpType) {
+    return powerUpType == "Increased RPM" || powerUpType == "Higher Damage" ||
+           powerUpType == "Super Accuracy" || powerUpType == "Super Hero";
 }
 
 void PowerupManager::EnableFullScreenEffect(Color targetColor) {
@@ -84,7 +93,16 @@ void PowerupManager::RevertPowerup() {
     if (!isPowerupActive) {
         return;
     }
-    if (GameData* data = record()) {
+    GameData* data = record();
+    // A record without the boost has been replaced meanwhile (a cloud copy loaded): it holds
+    // nothing of this power-up to take back.
+    if (data && data->ownGun) {
+        // The own values, with any track bought while the power-up ran.
+        tempVar = data->ownGun->rpm;
+        tempVar2 = data->ownGun->ammoDamage;
+        tempVar3 = data->ownGun->accuracy;
+        tempVar4 = data->ownGun->bulletSpeed;
+        data->ownGun.reset();
         // Whichever power-up ran, all four values go back together.
         data->UpdateFireRate(tempVar);
         data->ammoDamage = tempVar2;

@@ -42,7 +42,8 @@ class PowerupManager : public Behaviour<PowerupManager> {
     // The tint drawn over the whole picture; without one, power-ups work untinted.
     Ref<FullScreenPass> fullScreenFeature;
     // The record's values from before the running power-up: rpm, ammoDamage, accuracy and
-    // bulletSpeed.
+    // bulletSpeed. The record keeps them too (GameData::ownGun), with the tracks bought
+    // meanwhile, and the end puts those back.
     int tempVar = 0;
     int tempVar2 = 0;
     int tempVar3 = 0;
@@ -51,6 +52,7 @@ class PowerupManager : public Behaviour<PowerupManager> {
     RoutineHandle powerupCoroutine;
 
   private:
+    static bool IsKnown(const std::string& powerUpType);
     Routine PowerUpCoroutine(std::string powerUpType);
     // The live record, or null in a scene without a game manager.
     GameData* record() const;

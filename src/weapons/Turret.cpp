@@ -1,6 +1,7 @@
 #include "weapons/Turret.h"
 
 #include "core/GameManager.h"
+#include "level/Enemy.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/math/Mathf.h"
@@ -39,6 +40,10 @@ void Turret::FindClosestEnemy() {
     float closestDistance = 0.0f;
     for (Collider* volume : found_) {
         GameObject& candidate = volume->gameObject();
+        // A dinosaur waiting out its death is still in the field, but no longer a threat.
+        if (const Enemy* enemy = candidate.GetComponentInParent<Enemy>(); enemy && enemy->isDead) {
+            continue;
+        }
         const float d = Vector3::Distance(position, candidate.transform.position());
         // Ties keep the volume the query returned first.
         if (!closest || d < closestDistance) {

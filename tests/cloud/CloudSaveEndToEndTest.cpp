@@ -13,6 +13,7 @@
 #include "persistence/FirebaseManager.h"
 #include "persistence/SaveManager.h"
 #include "platform/engine/World.h"
+#include "platform/files/Files.h"
 
 namespace dg::cloud {
 namespace {
@@ -27,8 +28,7 @@ struct Game {
         save = &saves.AddComponent<SaveManager>();
         save->dataFolder = dataFolder;
         cloud = &saves.AddComponent<FirebaseManager>();
-        cloud->backend = std::make_shared<HttpCloudBackend>(
-            world.mainThread, LoadCloudConfig(dataFolder, cloudUrl), world.log);
+        cloud->backend = MakeGameCloudBackend(world.mainThread, dataFolder, cloudUrl, world.log);
         saves.SetActive(true);
     }
 
@@ -119,20 +119,46 @@ TEST(CloudSaveEndToEnd, SignInUploadLoadAndQuitAgainstTheRealServer) {
     }
 }
 
-TEST(CloudSaveEndToEnd, WithoutAServerTheGameSaysWhyAndRefusesCloudOperations) {
+TEST(CloudSaveEndToEnd, WithoutAServerTheGameSaysWhyOnceAndRefusesCloudOperations) {
     test::TempDir dir;
-    Game game(dir.path() / "device", "");
-    ASSERT_TRUE(game.RunUntil("Firebase dependencies failed: "));
-    bool explained = false;
-    for (const auto& line : game.log->lines) {
-        explained =
-            explained || (line.level == LogLevel::Error &&
-                          line.text.starts_with("Firebase dependencies failed: no cloud server "
-                                                "configured: start the game with --cloud-url URL"));
+    std::shared_ptr<CaptureSink> log;
+    {
+        Game game(dir.path() / "device", "");
+        log = game.log;
+        ASSERT_TRUE(game.RunUntil("Firebase dependencies failed: "));
+        game.cloud->UploadToCloud();
+        EXPECT_TRUE(game.log->Contains(LogLevel::Warning, "User not authenticated."));
+        game.world.Shutdown();  // the upload at quit
     }
-    EXPECT_TRUE(explained);
+    size_t explained = 0;
+    for (const auto& line : log->lines) {
+        if (line.text.starts_with("Firebase dependencies failed: ")) {
+            EXPECT_EQ(line.level, LogLevel::Error);
+            EXPECT_TRUE(
+                line.text.starts_with("Firebase dependencies failed: no cloud server "
+                                      "configured: start the game with --cloud-url URL"))
+                << line.text;
+            ++explained;
+        }
+        EXPECT_FALSE(line.text.starts_with("Signed in as user: ")) << line.text;
+        EXPECT_NE(line.text, "Save uploaded to cloud.");
+    }
+    EXPECT_EQ(explained, 1u);
+}
+
+TEST(CloudSaveEndToEnd, WithoutACommandLineUrlTheServerInCloudJsonIsUsed) {
+    test::BlockBrokenPipe();
+    test::TempDir dir;
+    test::LiveServer server("sqlite:" + (dir.path() / "server.db").string());
+    const auto device = dir.path() / "device";
+    const nlohmann::json config = {{"url", server.url()}};
+    ASSERT_TRUE(files::WriteFileAtomic(device / "cloud.json", config.dump()).ok);
+    Game game(device, "");
+    ASSERT_TRUE(game.RunUntil("Signed in as user: "));
     game.cloud->UploadToCloud();
-    EXPECT_TRUE(game.log->Contains(LogLevel::Warning, "User not authenticated."));
+    ASSERT_TRUE(game.RunUntil("Save uploaded to cloud."));
+    const auto stored = server.store().FindAccount(game.cloud->user->userId, true);
+    EXPECT_TRUE(stored && stored->save);
 }
 
 }  // namespace

@@ -262,7 +262,8 @@ TEST_F(HttpCloudBackendTest, AnIdentityTheServerNoLongerKnowsIsReplaced) {
     test::LiveServer reset{"sqlite:" + (dir.path() / "reset.db").string()};
     json stored = IdentityFile();
     stored[reset.url()] = stored[server.url()];
-    ASSERT_TRUE(files::WriteFileAtomic(dir.path() / "cloud-identity.json", stored.dump()).ok);
+    const std::string before = stored.dump();
+    ASSERT_TRUE(files::WriteFileAtomic(dir.path() / "cloud-identity.json", before).ok);
 
     const auto backend = Backend(reset.url(), dir.path());
     const auto user = SignIn(*backend);
@@ -274,6 +275,20 @@ TEST_F(HttpCloudBackendTest, AnIdentityTheServerNoLongerKnowsIsReplaced) {
     EXPECT_TRUE(lines->Contains(LogLevel::Warning, "The cloud server " + reset.url() +
                                                        " no longer knows this device's identity; "
                                                        "signing up again."));
+    // The refused identity is kept, owner-only, where the log says.
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().starts_with("cloud-identity.json.replaced-")) {
+            copies.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(files::ReadFile(copies[0]), before);
+    EXPECT_EQ(std::filesystem::status(copies[0]).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(lines->Contains(LogLevel::Warning, "The cloud identity for " + reset.url() +
+                                                       " was replaced; the old one is kept in " +
+                                                       copies[0].string()));
 }
 
 TEST_F(HttpCloudBackendTest, TheUploadAtQuitIsSentButItsCompletionDropped) {

@@ -120,42 +120,62 @@ TEST(GameManager, HandlersRunBeforeLaterSubscribers) {
     EXPECT_EQ(shown, 30);
 }
 
-TEST(GameManager, LevelLifecycleZeroesStatsAndAddsTotalsOnlyWhenLeft) {
+TEST(GameManager, LevelLifecycleZeroesStatsAndAddsEveryLevelsTotalsExactlyOnce) {
     SpineScene s;
     std::vector<int> started;
     s.hub().OnLevelStart.Subscribe([&](int id) { started.push_back(id); });
+    // One kill (gold 30 x multiplier), one escape carrying `escaped` health, ten rounds and
+    // one rocket spent.
+    const auto play = [&](float multiplier, int escaped) {
+        s.hub().OnEnemyDied(multiplier, 1, 7);
+        s.hub().OnFugitiveUpdated.Raise(escaped);
+        s.hub().OnAmmoChanged.Raise(-10, 1.0f, EntityChangeType::Spend);
+        s.hub().OnRocketChanged.Raise(-1, EntityChangeType::Spend);
+    };
     s.gm->StartLevel(3);
-    s.hub().OnEnemyDied(1.0f, 1, 7);
-    s.hub().OnFugitiveUpdated.Raise(40);
-    s.hub().OnAmmoChanged.Raise(-10, 1.0f, EntityChangeType::Spend);
-    s.hub().OnRocketChanged.Raise(-1, EntityChangeType::Spend);
+    play(1.0f, 40);
     s.hub().OnWaveUpdate.Raise(2, 5);
     EXPECT_EQ(s.gm->CurrentWave(), 2);
     EXPECT_EQ(s.gm->TotalWave(), 5);
     EXPECT_EQ(s.gm->levelDamage, 40);
     EXPECT_EQ(s.gm->levelFugitives, 1);
+    EXPECT_EQ(s.gm->gameData.totalKills, 0) << "nothing counts while the level runs";
 
-    s.gm->PlayGame();  // straight into the same level again: nothing reaches the totals
+    s.gm->PlayGame();  // straight into the same level again: the first try still counts
     EXPECT_EQ(s.gm->levelKills, 0);
     EXPECT_EQ(s.gm->levelDamage, 0);
-    EXPECT_EQ(s.gm->gameData.totalKills, 0);
+    EXPECT_EQ(s.gm->gameData.totalKills, 1);
     EXPECT_EQ(s.gm->gameData.totalScore, 7);
 
-    s.hub().OnEnemyDied(2.0f, 1, 3);
-    s.hub().OnFugitiveUpdated.Raise(15);
-    s.hub().OnAmmoChanged.Raise(-10, 1.0f, EntityChangeType::Spend);
-    s.hub().OnRocketChanged.Raise(-1, EntityChangeType::Spend);
-    s.hub().OnLevelEnd.Raise();
+    play(2.0f, 15);
+    s.hub().OnLevelComplete.Raise();  // won: counted at once ...
+    EXPECT_EQ(s.gm->gameData.totalKills, 2);
+    // ... with the last kill, which the death event counts after the victory it caused.
+    s.hub().OnScoreUpdated.Raise(3);
+    s.Frame();
+    EXPECT_EQ(s.gm->gameData.totalKills, 3);
+    s.gm->StartLevel(4);  // ... and not again by the next level ...
+    play(1.0f, 5);
+    s.hub().OnLevelFail.Raise();  // lost: counted at once ...
+    s.hub().OnLevelEnd.Raise();   // ... and not again when left
     EXPECT_FALSE(s.gm->isLevelStarted);
+    s.hub().OnLevelEnd.Raise();
     const GameData& d = s.gm->gameData;
-    EXPECT_EQ(d.totalKills, 1);
-    EXPECT_EQ(d.totalGoldEarned, 60);
-    EXPECT_EQ(d.totalDamage, 15);
-    EXPECT_EQ(d.totalFugitives, 1);
-    EXPECT_EQ(d.totalAmmoSpent, -10);
-    EXPECT_EQ(d.totalRocketSpent, 1);
-    EXPECT_EQ(started, (std::vector<int>{3, 3}));
-    EXPECT_EQ(s.gm->totalLevelPlayCount, 2);
+    EXPECT_EQ(d.totalKills, 4);
+    EXPECT_EQ(d.totalGoldEarned, 30 + 60 + 30);
+    EXPECT_EQ(d.totalDamage, 40 + 15 + 5);
+    EXPECT_EQ(d.totalFugitives, 3);
+    EXPECT_EQ(d.totalAmmoSpent, -30);
+    EXPECT_EQ(d.totalRocketSpent, 3);
+    EXPECT_EQ(started, (std::vector<int>{3, 3, 4}));
+    EXPECT_EQ(s.gm->totalLevelPlayCount, 3);
+
+    // A level in play when the application quits counts too, once.
+    s.gm->StartLevel(5);
+    play(1.0f, 0);
+    s.world.ApplicationQuit();
+    s.world.ApplicationQuit();
+    EXPECT_EQ(d.totalKills, 5);
     s.gm->PlayTestLevel();
     EXPECT_EQ(s.gm->currentLevelId, GameManager::TestLevelId);
 }
@@ -221,8 +241,11 @@ TEST(GameManager, ClosedInterstitialPaysAmmoAndGoldThenPausesNextFrame) {
     ASSERT_EQ(s.sdk->interstitials.size(), 1u);
     EXPECT_EQ(s.sdk->interstitials[0]->shownCount, 1);
     EXPECT_EQ(s.gm->gameData.gold, 0);  // nothing until the player closes it
+    int paidWithGold = -1;
+    s.hub().OnAdRewardPaid.Subscribe([&] { paidWithGold = s.gm->gameData.gold; });
     s.sdk->interstitials[0]->Close();
     s.Frame();
+    EXPECT_EQ(paidWithGold, 500) << "announced once the reward is in the record";
     EXPECT_EQ(s.gm->gameData.ammoCount, 1060);
     EXPECT_EQ(s.gm->levelAmmoEarned, 60);
     EXPECT_EQ(s.gm->gameData.gold, 500);
@@ -247,6 +270,8 @@ TEST(GameManager, RewardedAdPaysByTypeAfterTheReward) {
         SpineScene s;
         int turrets = 0;
         int completed = 0;
+        int paid = 0;
+        s.hub().OnAdRewardPaid.Subscribe([&] { paid += completed == 0 ? 1 : 100; });
         s.hub().OnTurretActivated.Subscribe([&] { ++turrets; });
         s.hub().OnRewardedAdWatchCompleted.Subscribe([&] { ++completed; });
         s.hub().OnRewardedAdWatchCompleted.Raise();
@@ -260,6 +285,7 @@ TEST(GameManager, RewardedAdPaysByTypeAfterTheReward) {
         EXPECT_EQ(s.gm->gameData.gold, c.gold) << c.type;
         EXPECT_EQ(turrets, c.turrets) << c.type;
         EXPECT_EQ(completed, 1);
+        EXPECT_EQ(paid, 1) << "announced once, before the ad counts as completed";
         EXPECT_EQ(s.gm->gameData.rewardedAdsWatchCount, 1);
         s.Frame();
         EXPECT_EQ(s.world.time.timeScale, 0.0f);

@@ -13,8 +13,11 @@
 #include "content/scene/Bot.h"
 #include "content/scene/GameScene.h"
 #include "core/GameManager.h"
+#include "persistence/GameDataJson.h"
+#include "persistence/SaveManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/files/Files.h"
 #include "platform/services/FakeClock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -104,6 +107,14 @@ struct Game {
         }
         Frames(60);
     }
+    // A first launch through the intro into level 1, which the bot wins.
+    void WinLevelOne() {
+        SkipIntro();
+        ContinueIntoPlay();
+        const std::vector<BotLevelResult> played = BotPlays(1);
+        ASSERT_EQ(played.size(), 1u);
+        ASSERT_EQ(played[0].result, "won");
+    }
     // Out of the level in play, back to the main menu once its fades have played.
     void QuitToMenu() {
         scene.panels->QuitFromGameToMainMenu();
@@ -131,9 +142,27 @@ struct Game {
     }
 
     World world;
+    std::shared_ptr<CaptureSink> log = world.log.Capture();
     std::shared_ptr<FakeClock> clock;
     GameScene scene;
 };
+
+// The record in the save file, read as the game reads it.
+GameData SavedRecord(const std::filesystem::path& folder) {
+    const std::optional<std::string> bytes = files::ReadFile(folder / "savefile.json");
+    if (!bytes) {
+        ADD_FAILURE() << "no save file in " << folder;
+        return GameData();
+    }
+    std::string why;
+    std::optional<GameData> record = gamedata_json::Read(
+        SaveManager::EncryptDecrypt(*bytes, SaveManager::SaveKey()), nullptr, &why);
+    if (!record) {
+        ADD_FAILURE() << "the save file does not read back: " << why;
+        return GameData();
+    }
+    return std::move(*record);
+}
 
 class GameE2E : public ::testing::Test {
   protected:
@@ -178,13 +207,123 @@ TEST_F(GameE2E, FirstLaunchPlaysIntroThenLevelOneWithTutorialToVictoryAndUnlocks
     EXPECT_FALSE(map[2]->interactable);
 }
 
-TEST_F(GameE2E, GoingOnFromAWonLevelLeavesOnlyTheNextLevelsFieldStanding) {
+TEST_F(GameE2E, AWonLevelAndItsAdGoldSurviveClosingTheGameOnTheWinScreen) {
+    int goldAtQuit = 0;
+    {
+        auto game = Launch();
+        ASSERT_NO_FATAL_FAILURE(game->WinLevelOne());
+        // The bot took the end screen's rewarded ad; its gold arrives as the ad closes.
+        game->Frames(120);
+        ASSERT_TRUE(Visible(ObjectOf(game->ui().nextLevelButton)));
+        EXPECT_GT(game->data().rewardedAdsWatchCount, 0);
+        goldAtQuit = game->data().gold;
+        game->data().ammoCount += 1;  // changed after the last save occasion: the quit saves it
+    }                                 // the window closes on the win screen
+    auto again = Launch();
+    EXPECT_EQ(again->data().maxMapLevel, 2);
+    EXPECT_EQ(again->data().gold, goldAtQuit);
+    EXPECT_EQ(again->data().ammoCount % 10, 1);
+    const auto& map = again->ui().mapLevelButtons;
+    ASSERT_GE(map.size(), 2u);
+    EXPECT_TRUE(map[1]->interactable) << "level 2 is open";
+}
+
+TEST_F(GameE2E, EveryLevelPlayedInARowReachesTheTotalsInTheSave) {
     auto game = Launch();
     game->SkipIntro();
+    int kills = 0;
+    int gold = 0;
+    int ammo = 0;
+    int fugitives = 0;
+    for (int round = 0; round < 3; ++round) {
+        game->ContinueIntoPlay();
+        const int level = game->scene.gameManager->currentLevelId;
+        const std::vector<BotLevelResult> played = game->BotPlays(level);
+        ASSERT_EQ(played.size(), 1u) << "round " << round;
+        kills += played[0].kills;
+        gold += played[0].goldEarned;
+        ammo += played[0].ammoSpent;
+        fugitives += played[0].fugitives;
+        game->Frames(120);  // the end screen's ad, if the bot took one
+        // Straight on, as a player does: the next level when won, the same one again when lost.
+        game->Click(played[0].result == "won" ? game->ui().nextLevelButton
+                                              : game->ui().replayButton);
+    }
+    ASSERT_GT(kills, 0);
+    const GameData saved = SavedRecord(folder);
+    EXPECT_EQ(saved.totalKills, kills);
+    EXPECT_EQ(saved.totalGoldEarned, gold);
+    EXPECT_EQ(saved.totalAmmoSpent, -ammo);
+    EXPECT_EQ(saved.totalFugitives, fugitives);
+}
+
+TEST_F(GameE2E, WinningTheLastLevelShowsTheEndingThenSaysTheCampaignIsDone) {
+    auto game = Launch();
+    game->FirstLaunchToMenu();
+    // A player who reached the last level with a gun that fells anything at one shot.
+    game->data().maxMapLevel = 20;
+    game->data().ammoDamage = 100000;
+    game->data().ammoCount = 100000;
+    game->data().rocketCount = 0;
+    game->scene.ui->MapLevelCheck();
+    game->Click(game->ui().mapLevelButtons[19]);
+    ASSERT_TRUE(game->InPlay());
     game->ContinueIntoPlay();
-    const std::vector<BotLevelResult> played = game->BotPlays(1);
+    const std::vector<BotLevelResult> played = game->BotPlays(20);
     ASSERT_EQ(played.size(), 1u);
     ASSERT_EQ(played[0].result, "won");
+    game->Frames(120);
+    EXPECT_EQ(game->data().maxMapLevel, 21);
+
+    // Past the last level the end screen's way on leads to the ending, not to level 20 again.
+    game->Click(game->ui().nextLevelButton);
+    EXPECT_FALSE(game->InPlay());
+    EXPECT_FALSE(game->scene.gameManager->isLevelStarted);
+    PanelManager& panels = *game->scene.panels;
+    ASSERT_TRUE(Visible(panels.introPanel.get()));
+    const auto& ending = catalogues.endingStoryList.stories;
+    ASSERT_FALSE(ending.empty());
+    std::vector<std::string> seen;
+    for (int i = 0; i < 50 && Visible(panels.introPanel.get()); ++i) {
+        seen.push_back(panels.storyText->text);
+        game->Click(game->scene.menu.nextSlide, 10);
+    }
+    ASSERT_EQ(seen.size(), ending.size());
+    for (size_t i = 0; i < ending.size(); ++i) {
+        EXPECT_EQ(seen[i], ending[i].storyText) << "slide " << i;
+    }
+    game->Frames(60);
+    ASSERT_TRUE(Visible(panels.campaignDonePanel.get()));
+    EXPECT_FALSE(game->scene.gameManager->isLevelStarted);
+    game->Click(game->scene.menu.campaignDoneClose);
+    EXPECT_FALSE(Visible(panels.campaignDonePanel.get()));
+    for (const Ref<Button>& level : game->ui().mapLevelButtons) {
+        EXPECT_TRUE(level->interactable) << level->gameObject().name;
+    }
+    EXPECT_EQ(SavedRecord(folder).maxMapLevel, 21);
+}
+
+TEST_F(GameE2E, WithoutACloudTheGameSaysWhyOnceAndNeverClaimsAnUpload) {
+    auto game = Launch();
+    const std::shared_ptr<CaptureSink> log = game->log;
+    game->Frames(30);
+    game->scene.saveManager->SyncGameData();
+    game.reset();  // the quit uploads, when there is somewhere to upload to
+    size_t explained = 0;
+    for (const auto& line : log->lines) {
+        if (line.text.starts_with("Firebase dependencies failed: ")) {
+            EXPECT_EQ(line.level, LogLevel::Error);
+            ++explained;
+        }
+        EXPECT_FALSE(line.text.starts_with("Signed in as user: ")) << line.text;
+        EXPECT_NE(line.text, "Save uploaded to cloud.");
+    }
+    EXPECT_EQ(explained, 1u);
+}
+
+TEST_F(GameE2E, GoingOnFromAWonLevelLeavesOnlyTheNextLevelsFieldStanding) {
+    auto game = Launch();
+    ASSERT_NO_FATAL_FAILURE(game->WinLevelOne());
 
     game->Click(game->ui().nextLevelButton);
     ASSERT_EQ(game->scene.gameManager->currentLevelId, 2);

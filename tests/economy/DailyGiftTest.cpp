@@ -141,8 +141,8 @@ TEST(DailyGifts, AdButtonFollowsTheAdCycleAndSavesBeforeTheAdPlays) {
     s.sdk->rewardeds[0]->GrantReward({"coins", 1.0});
     s.Frame();
     EXPECT_EQ(s.data().gold, 1000);
-    EXPECT_EQ(s.SavedRecord()["gold"], 100) << "the reward waits for the next save occasion";
-    EXPECT_EQ(s.Saves(), saves);
+    EXPECT_EQ(s.SavedRecord()["gold"], 1000) << "the reward is saved once it is paid";
+    EXPECT_EQ(s.Saves(), saves + 1);
     EXPECT_FALSE(s.adButton->interactable);
     s.Frame();
     EXPECT_EQ(s.sdk->rewardeds.size(), 2u);

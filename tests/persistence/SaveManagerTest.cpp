@@ -126,8 +126,8 @@ TEST(SaveFile, FirstStartUsesANewRecordAndSavesOnlyWhenAsked) {
     EXPECT_EQ(s.gm->gameData, GameData());
     EXPECT_FALSE(std::filesystem::exists(SaveFile(folder)));
     s.hub().MainMenuUIChanged.Subscribe([&] { ++menuUpdates; });
-    s.hub().OnLevelComplete.Raise();  // a victory alone does not save
     s.Frame();
+    s.world.ApplicationPause(false);  // coming back changes nothing
     EXPECT_FALSE(std::filesystem::exists(SaveFile(folder)));
 
     struct Occasion {
@@ -144,6 +144,14 @@ TEST(SaveFile, FirstStartUsesANewRecordAndSavesOnlyWhenAsked) {
              s.world.input.PressKey(KeyCode::S);
              s.Frame();
          }},
+        {"victory, at the end of its frame",
+         [&] {
+             s.hub().OnLevelComplete.Raise();
+             s.Frame();
+         }},
+        {"advertisement reward", [&] { s.hub().OnAdRewardPaid.Raise(); }},
+        {"sent to the background", [&] { s.world.ApplicationPause(true); }},
+        {"quit", [&] { s.world.ApplicationQuit(); }},  // last: the quit happens once
     };
     for (const Occasion& o : occasions) {
         std::filesystem::remove(SaveFile(folder));
@@ -154,6 +162,36 @@ TEST(SaveFile, FirstStartUsesANewRecordAndSavesOnlyWhenAsked) {
         EXPECT_EQ(reader.gm->gameData.gold, s.gm->gameData.gold) << o.what;
     }
     EXPECT_EQ(menuUpdates, 0);
+}
+
+TEST(SaveFile, QuitOrPauseBeforeTheSaveIsLoadedLeavesTheFileAlone) {
+    TempFolder folder;
+    const std::string bytes =
+        SaveManager::EncryptDecrypt(gamedata_json::Write(PlayedRecord()), SaveManager::SaveKey());
+    WriteBytes(SaveFile(folder), bytes);
+    PersistenceScene s(folder.path(), false);  // closed before its first frame
+    s.world.ApplicationPause(true);
+    s.world.Shutdown();
+    EXPECT_EQ(files::ReadFile(SaveFile(folder)).value(), bytes);
+}
+
+TEST(SaveFile, ASaveThatCannotBeCheckedForIsKeptAsideNotTakenForNone) {
+    TempFolder folder;
+    // Looking at a link to itself fails with "too many levels of symbolic links".
+    std::filesystem::create_symlink(SaveFile(folder), SaveFile(folder));
+    PersistenceScene s(folder.path());
+    EXPECT_FALSE(s.log->Contains(LogLevel::Info, "No save file found."));
+    const auto aside = KeptAside(folder);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(aside[0]));
+    bool reported = false;
+    for (const auto& line : s.log->lines) {
+        reported = reported || (line.level == LogLevel::Error &&
+                                line.text.starts_with("Save file " + s.save->saveFilePath +
+                                                      " could not be read (checking for it"));
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(s.gm->gameData, GameData());
 }
 
 TEST(SaveFile, StartAnnouncesTheLoadedProgress) {

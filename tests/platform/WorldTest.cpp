@@ -29,6 +29,7 @@ class Probe : public Behaviour<Probe> {
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
+    void OnApplicationQuit() override { Note("Quit"); }
 };
 
 // Creates a new object from inside its Update, once.
@@ -66,17 +67,29 @@ TEST(World, LifecycleOrderOfOneFrame) {
     EXPECT_EQ(world.Find("a"), nullptr);
 }
 
-TEST(World, ApplicationPauseReachesEveryLiveComponent) {
+TEST(World, ApplicationPauseAndQuitReachEveryLiveComponentAndQuitRunsOnce) {
     std::vector<std::string> j;
     World world;
-    for (const char* label : {"a", "b"}) {
+    for (const char* label : {"a", "b", "gone"}) {
         auto& p = world.CreateObject(label).AddComponent<Probe>();
         p.journal = &j;
         p.label = label;
     }
+    world.Destroy(*world.Find("gone"));
+    world.Step(0.0f);
+    j.clear();
+    world.prefs.SetInt("k", 1);
+
     world.ApplicationPause(true);
     world.ApplicationPause(false);
-    EXPECT_EQ(j, (std::vector<std::string>{"a.Pause", "b.Pause", "a.Resume", "b.Resume"}));
+    EXPECT_FALSE(world.prefs.dirty()) << "what may be the last moment flushes the preferences";
+    world.ApplicationQuit();
+    world.ApplicationPause(true);  // after the quit nothing more is announced
+    world.Shutdown();
+    const std::vector<std::string> expected{
+        "a.Pause", "b.Pause",     "a.Resume",    "b.Resume",    "a.Quit",
+        "b.Quit",  "a.OnDisable", "a.OnDestroy", "b.OnDisable", "b.OnDestroy"};
+    EXPECT_EQ(j, expected);
 }
 
 TEST(World, ObjectCreatedMidFrameStartsBeforeItsFirstUpdate) {

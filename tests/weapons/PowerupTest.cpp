@@ -6,6 +6,7 @@
 
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
+#include "persistence/GameDataJson.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/render/FullScreenPass.h"
@@ -148,6 +149,57 @@ TEST(Powerups, ALevelEndRestoresTheRecordBeforeTheSave) {
         scene.hub().OnLevelEnd.Raise();
         EXPECT_EQ(damageAtSave.size(), 2u);
     }
+}
+
+TEST(Powerups, NoSaveHoldsABoostAndATrackBoughtMeanwhileOutlivesIt) {
+    // A track bought as the shop does it: the next step, then its value applied.
+    const auto buy = [](GameData& d, int type, int nextValue) {
+        UpgradeData& track = d.upgrades[static_cast<size_t>(type - 1)];
+        track.IncreaseLevel(nextValue, 1000);
+        track.functionToCall(track.currentValue);
+    };
+    const auto saved = [](const GameData& d) {
+        std::string why;
+        return gamedata_json::Read(gamedata_json::Write(d), nullptr, &why).value();
+    };
+    PowerupScene scene;
+    GameData& d = scene.data();
+    scene.hub().OnPowerUpActivated.Raise("Super Hero");
+    const GameData stored = saved(d);  // what a shop purchase now writes
+    EXPECT_EQ(stored.rpm, 400);
+    EXPECT_FLOAT_EQ(stored.fireRate, 0.15f);
+    EXPECT_FLOAT_EQ(stored.gunPitchRate, 0.45f);
+    EXPECT_EQ(stored.ammoDamage, 10);
+    EXPECT_EQ(stored.accuracy, 50);
+    EXPECT_FLOAT_EQ(stored.accuracySpread, 0.05f);
+    EXPECT_EQ(stored.bulletSpeed, 60);
+
+    buy(d, 1, 14);   // Ammo Damage 10 -> 12
+    buy(d, 2, 440);  // RPM 400 -> 420
+    buy(d, 3, 46);   // Accuracy 50 -> 48
+    buy(d, 4, 90);   // Bullet Speed 60 -> 80
+    // The boost stays on top of the bought values ...
+    EXPECT_EQ(d.ammoDamage, 32);
+    EXPECT_EQ(d.rpm, 520);
+    EXPECT_EQ(d.accuracy, 10);
+    EXPECT_EQ(d.bulletSpeed, 180);
+    // ... the save holds the bought values without it ...
+    const GameData afterPurchase = saved(d);
+    EXPECT_EQ(afterPurchase.ammoDamage, 12);
+    EXPECT_EQ(afterPurchase.rpm, 420);
+    EXPECT_FLOAT_EQ(afterPurchase.fireRate, 60.0f / 420.0f);
+    EXPECT_EQ(afterPurchase.accuracy, 48);
+    EXPECT_EQ(afterPurchase.bulletSpeed, 80);
+    // ... and its end leaves them, as the tracks say.
+    scene.RunTo(7.05);
+    EXPECT_FALSE(d.ownGun.has_value());
+    EXPECT_EQ(d.ammoDamage, d.upgrades[0].currentValue);
+    EXPECT_EQ(d.ammoDamage, 12);
+    EXPECT_EQ(d.rpm, 420);
+    EXPECT_EQ(d.accuracy, 48);
+    EXPECT_FLOAT_EQ(d.accuracySpread, 0.048f);
+    EXPECT_EQ(d.bulletSpeed, 80);
+    EXPECT_EQ(saved(d), d);
 }
 
 TEST(Powerups, TheRevertDerivesTheSpreadFromTheSavedAccuracy) {

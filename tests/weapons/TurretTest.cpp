@@ -62,6 +62,17 @@ TEST_F(TurretTest, TargetsTheClosestBodyWithinRange) {
     }
 }
 
+TEST_F(TurretTest, PicksAmongTheLivingOnly) {
+    Enemy& dying = scene.Dinosaur({0, 0, 3});
+    Enemy& alive = scene.Dinosaur({0, 0, 8});
+    dying.isDead = true;  // waiting out its death, nearest of all
+    turret->FindClosestEnemy();
+    EXPECT_EQ(turret->currentTarget.get(), &alive.gameObject());
+    alive.isDead = true;
+    turret->FindClosestEnemy();
+    EXPECT_EQ(turret->currentTarget.get(), nullptr);
+}
+
 TEST_F(TurretTest, FiresAtItsOwnRateWithoutCostOrEvents) {
     scene.data().rpm = 6000;
     scene.data().fireRate = 0.01f;

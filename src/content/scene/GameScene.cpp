@@ -20,7 +20,6 @@
 #include "platform/engine/World.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DesktopNotifications.h"
-#include "platform/services/FakeCloudBackend.h"
 #include "platform/services/FakeJavaBridge.h"
 #include "platform/services/FakeSystemBrowser.h"
 #include "platform/services/SandboxStoreClient.h"
@@ -186,8 +185,8 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     GameEventManager::Of(world);
 
     scene.ads = options.ads ? options.ads : std::make_shared<HouseAds>(world.mainThread);
-    scene.cloud =
-        options.cloud ? options.cloud : std::make_shared<FakeCloudBackend>(world.mainThread);
+    // No cloud unless one is given: a stand-in would report uploads that go nowhere.
+    scene.cloud = options.cloud;
     scene.browser =
         options.browser ? options.browser : std::make_shared<FakeSystemBrowser>(world.log);
     std::shared_ptr<StoreClient> store =
@@ -395,6 +394,20 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     introPanel.AddComponent<Image>().sprite = "panel";
     introPanel.AddComponent<CanvasGroup>();
     introPanel.SetActive(false);
+    // After the ending's slides: the campaign is won; the map behind it holds every level.
+    GameObject& campaignDone =
+        Inset(world, menuCanvas, "Campaign Done Panel", 0.0f, 0.0f, 0.0f, 0.0f);
+    campaignDone.AddComponent<Image>().sprite = "panel";
+    campaignDone.AddComponent<CanvasGroup>();
+    Label(world, campaignDone, "Title", {0.5f, 0.5f}, {900, 80}, {0, 150}, "Campaign complete!",
+          52.0f);
+    Label(world, campaignDone, "Message", {0.5f, 0.5f}, {900, 160}, {0, 10},
+          "Every level is won and the cats of Whiskerwood are safe.\n\nEach level stays open on "
+          "the map: play any of them again whenever you like.",
+          28.0f);
+    menu.campaignDoneClose =
+        &MakeButton(world, campaignDone, "Close Button", {0.5f, 0.5f}, {240, 64}, {0, -140}, "OK");
+    campaignDone.SetActive(false);
 
     // The main menu.
     GameObject& menuObject = world.CreateObject("Panel Manager");
@@ -409,6 +422,7 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     panels.settingsPanel = &settingsPanel;
     panels.testPanel = &testPanel;
     panels.introPanel = &introPanel;
+    panels.campaignDonePanel = &campaignDone;
     panels.player = scene.player;
     panels.introStoryList = catalogues.introStoryList;
     panels.endingStoryList = catalogues.endingStoryList;
@@ -514,6 +528,11 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             p->NextSlide();
         }
     });
+    OnClick(menu.campaignDoneClose, panels, [pm] {
+        if (PanelManager* p = pm.get()) {
+            p->OpenMenuPanel("Home");
+        }
+    });
     OnClick(menu.infoClose, panels, [pm] {
         if (PanelManager* p = pm.get(); p && p->infoPanel) {
             p->infoPanel->SetActive(false);
@@ -544,10 +563,17 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             p->GoToShop();
         }
     });
-    OnClick(ui.nextLevelButton.get(), panels, [gm, startAndPlay, hasLevel] {
-        if (GameManager* g = gm.get()) {
-            const int next = g->currentLevelId + 1;
-            startAndPlay(hasLevel(next) ? next : g->currentLevelId);
+    OnClick(ui.nextLevelButton.get(), panels, [gm, pm, startAndPlay, hasLevel] {
+        GameManager* g = gm.get();
+        if (!g) {
+            return;
+        }
+        const int next = g->currentLevelId + 1;
+        if (hasLevel(next)) {
+            startAndPlay(next);
+        } else if (PanelManager* p = pm.get()) {
+            // Past the last level lies the campaign's ending, in the menu.
+            p->QuitFromGameToMainMenu();
         }
     });
     OnClick(ui.replayButton.get(), panels, [gm] {

@@ -37,8 +37,8 @@ class UIManager;
 class World;
 
 // The services the scene plugs in. Any left empty gets the local provider for a headless run:
-// house ads that close themselves, the sandbox store, the in-memory cloud, reminders kept in
-// the data folder and a browser that only records the links asked for.
+// house ads that close themselves, the sandbox store, reminders kept in the data folder and a
+// browser that only records the links asked for. Without a cloud backend the cloud is off.
 struct SceneOptions {
     std::shared_ptr<AdvertisingSdk> ads;
     std::shared_ptr<StoreClient> store;
@@ -67,6 +67,7 @@ struct MenuControls {
     Button* showIntro = nullptr;
     Button* nextSlide = nullptr;
     Button* infoClose = nullptr;
+    Button* campaignDoneClose = nullptr;  // "OK" on the campaign-done screen
     Button* steamLink = nullptr;
     Button* gameLink = nullptr;
     std::vector<Button*> shopItems;         // by catalogue order

@@ -18,8 +18,8 @@ struct WindowState {
 };
 
 // This frame's SDL events, to ImGui's SDL half and through the mapper.
-void PollEvents(DesktopWindow& window, InputMapper& mapper, const Screen& screen,
-                WindowState& state) {
+void PollEvents(DesktopWindow& window, InputMapper& mapper, World& world, WindowState& state) {
+    const Screen& screen = world.screen;
     mapper.SetViewport(window.CurrentViewport());
     const float ratio = window.PixelRatio();
     SDL_Event event;
@@ -27,6 +27,10 @@ void PollEvents(DesktopWindow& window, InputMapper& mapper, const Screen& screen
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) {
             state.quit = true;
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND ||
+                   event.type == SDL_APP_DIDENTERFOREGROUND) {
+            // A phone or a browser taking the game off the screen: it may not return.
+            world.ApplicationPause(event.type == SDL_APP_WILLENTERBACKGROUND);
         } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
             InputEvent connected;
             connected.type = InputEventType::PadConnected;
@@ -39,6 +43,10 @@ void PollEvents(DesktopWindow& window, InputMapper& mapper, const Screen& screen
                 state.focused = true;
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 state.focused = false;
+            } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                world.ApplicationPause(true);
+            } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                world.ApplicationPause(false);
             }
         }
         if (const std::optional<InputEvent> e = Translate(event, ratio)) {
@@ -77,7 +85,7 @@ int RunLoop(World& world, DesktopWindow& window, App& app) {
     WindowState state;
     App::FrameResult result;
     while (!result.over) {
-        PollEvents(window, app.mapper(), world.screen, state);
+        PollEvents(window, app.mapper(), world, state);
         if (state.quit) {
             app.EndAfterThisFrame();
         }

@@ -59,8 +59,11 @@ class WebPage : public AppHost {
         emscripten_set_visibilitychange_callback(
             this, EM_FALSE,
             [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+                auto* page = static_cast<WebPage*>(self);
                 if (e->hidden) {
-                    static_cast<WebPage*>(self)->Hide();
+                    page->Hide();
+                } else {
+                    page->world_.ApplicationPause(false);
                 }
                 return EM_FALSE;
             });

@@ -341,34 +341,46 @@ void World::Step(float realSeconds) {
     tweens.Tick(unscaled);
 }
 
-void World::ApplicationPause(bool paused) {
-    if (shutDown_) {
-        return;
-    }
+template <class Call>
+void World::ForEachLiveComponent(Call call) {
+    // By index: a handler may create components, which then hear the call too.
     for (size_t i = 0; i < components_.size(); ++i) {
         if (Component* c = components_[i]; c->awoken_ && !c->destroyed_) {
-            c->OnApplicationPause(paused);
+            call(*c);
         }
     }
-    if (paused && prefs.dirty()) {
+}
+
+void World::FlushAfterApplicationMoment() {
+    mainThread.Drain();
+    if (prefs.dirty()) {
         prefs.Save();
     }
+}
+
+void World::ApplicationPause(bool paused) {
+    if (quitDispatched_) {
+        return;
+    }
+    ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+    FlushAfterApplicationMoment();
+}
+
+void World::ApplicationQuit() {
+    if (quitDispatched_) {
+        return;
+    }
+    quitDispatched_ = true;
+    ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+    FlushAfterApplicationMoment();
 }
 
 void World::Shutdown() {
     if (shutDown_) {
         return;
     }
+    ApplicationQuit();
     shutDown_ = true;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        if (Component* c = components_[i]; c->awoken_ && !c->destroyed_) {
-            c->OnApplicationQuit();
-        }
-    }
-    mainThread.Drain();
-    if (prefs.dirty()) {
-        prefs.Save();
-    }
     for (const auto& o : objects_) {
         if (!o->parent_ && !o->pendingDestroy_) {
             Destroy(*o);

@@ -107,12 +107,20 @@ class World {
 
     // One frame: input, fixed steps, Start/Update, routines, LateUpdate, destruction, tweens.
     void Step(float realSeconds);
-    // The application quits: OnApplicationQuit everywhere, preferences saved, scene torn down.
-    void Shutdown();
-    // The application goes to the background or comes back (a phone's home button, a hidden
-    // browser tab): OnApplicationPause everywhere; going away, the preferences are saved, as
-    // the system may end a paused application without asking.
+    // The platform's moments in the application's life, the same on every frontend (desktop,
+    // browser, phone): each reaches OnApplicationPause / OnApplicationQuit of every live
+    // component in creation order, and pending main-thread completions and preferences are
+    // flushed after it, as the process may be gone soon.
+    //
+    // ApplicationPause(true): the system takes the game off the screen (a phone's app sent to
+    // the background, a browser tab hidden); it may never come back, so this is the moment to
+    // save. ApplicationPause(false): it is back. Ignored once the quit has been dispatched.
     void ApplicationPause(bool paused);
+    // The application is about to end (window closed, SIGTERM or SIGINT, page unload, the end
+    // of a headless run). Runs once; later calls, and Shutdown's own, do nothing more.
+    void ApplicationQuit();
+    // Tears the scene down, after ApplicationQuit when it has not run yet.
+    void Shutdown();
     bool isShutDown() const { return shutDown_; }
 
     Time time;
@@ -141,6 +149,9 @@ class World {
     void DestroyNow(GameObject& root, std::vector<GameObject*>& freed);
     void ForgetInstance(const Component& c);
     template <class Call>
+    void ForEachLiveComponent(Call call);
+    void FlushAfterApplicationMoment();
+    template <class Call>
     static void RunLoop(std::vector<Component*>& list, bool Component::*skip, Call call);
 
     WorldConfig config_;
@@ -159,6 +170,7 @@ class World {
     std::vector<std::unique_ptr<WorldSubsystem>> subsystemOrder_;
     std::vector<std::function<void(float)>> physicsHooks_;
     bool shutDown_ = false;
+    bool quitDispatched_ = false;
 };
 
 }  // namespace dg

@@ -86,17 +86,36 @@ std::string UtcTimestamp() {
     return buf;
 }
 
-std::filesystem::path KeepAside(const std::filesystem::path& path) {
+namespace {
+
+// "<name>.<label>-<UTC time>", with a counter when that is taken: two within a second must not
+// overwrite the first.
+std::filesystem::path AsidePath(const std::filesystem::path& path, const std::string& label) {
     std::filesystem::path aside = path;
-    aside += ".corrupt-" + UtcTimestamp();
-    // Two failures within a second must not overwrite the first copy.
+    aside += "." + label + "-" + UtcTimestamp();
     for (int n = 1; std::filesystem::exists(aside); ++n) {
         aside = path;
-        aside += ".corrupt-" + UtcTimestamp() + "-" + std::to_string(n);
+        aside += "." + label + "-" + UtcTimestamp() + "-" + std::to_string(n);
     }
+    return aside;
+}
+
+}  // namespace
+
+std::filesystem::path KeepAside(const std::filesystem::path& path) {
+    const std::filesystem::path aside = AsidePath(path, "corrupt");
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     return ec ? std::filesystem::path{} : aside;
+}
+
+std::filesystem::path CopyAside(const std::filesystem::path& path, const std::string& label) {
+    const std::optional<std::string> bytes = ReadFile(path);
+    if (!bytes) {
+        return {};
+    }
+    const std::filesystem::path aside = AsidePath(path, label);
+    return WriteFileAtomic(aside, *bytes).ok ? aside : std::filesystem::path{};
 }
 
 std::filesystem::path ResolveDataFolder(const std::filesystem::path& override) {

@@ -23,6 +23,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 // one replaces it. Returns the new path, or empty when even the rename failed.
 std::filesystem::path KeepAside(const std::filesystem::path& path);
 
+// Writes a copy of a file that is about to be changed as "<name>.<label>-<UTC time>", readable
+// by its owner only (it may hold a secret). Returns the copy's path, or empty when the file
+// cannot be read or the copy not written.
+std::filesystem::path CopyAside(const std::filesystem::path& path, const std::string& label);
+
 // The persistent data folder: the override when given, else $XDG_DATA_HOME/dinoguard, else
 // ~/.local/share/dinoguard. Created when missing.
 std::filesystem::path ResolveDataFolder(const std::filesystem::path& override = {});

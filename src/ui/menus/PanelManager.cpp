@@ -37,9 +37,10 @@ void PanelManager::Awake() {
     world().SetInstance(this);
 
     menuPanels = {
-        {"Home", creditsPanel},      {"Shop", shopPanel}, {"Upgrades", upgradesPanel},
-        {"Settings", settingsPanel}, {"Test", testPanel}, {"Credits", creditsPanel},
-        {"Intro", introPanel},
+        {"Home", creditsPanel},      {"Shop", shopPanel},
+        {"Upgrades", upgradesPanel}, {"Settings", settingsPanel},
+        {"Test", testPanel},         {"Credits", creditsPanel},
+        {"Intro", introPanel},       {"Campaign Done", campaignDonePanel},
     };
     GoToMainMenu();
     CloseAllPanels();
@@ -106,6 +107,10 @@ void PanelManager::GoToMainMenu() {
     SetShown(mainMenuCanvas, true);
     const GameManager* gm = world().Instance<GameManager>();
     SetShown(returnToGameButton, gm && gm->isLevelStarted);
+    if (endingPending_) {
+        endingPending_ = false;
+        CheckEndGame();
+    }
 }
 
 void PanelManager::PlayGame() {
@@ -115,6 +120,7 @@ void PanelManager::PlayGame() {
     SetShown(player, true);
     MoveUnder(infoPanel, pausePanelUIParent);
     currentPanelName = "Home";
+    showingEnding_ = false;  // its slides were just closed
 }
 
 void PanelManager::QuitFromGameToMainMenu() {
@@ -124,7 +130,10 @@ void PanelManager::QuitFromGameToMainMenu() {
 
 void PanelManager::GoToShop() {
     GoToMainMenu();
-    OpenMenuPanel("Shop");
+    // The ending, when it has just begun, comes first.
+    if (!showingEnding_) {
+        OpenMenuPanel("Shop");
+    }
 }
 
 void PanelManager::ShowInfo(const std::string& message) {
@@ -140,6 +149,7 @@ void PanelManager::CheckIntro() {
     }
     OpenMenuPanel("Intro");
     currentStoryList = introStoryList;
+    showingEnding_ = false;
     ShowSlide();
 }
 
@@ -152,6 +162,12 @@ void PanelManager::ShowIntro() {
 void PanelManager::ShowEndGame() {
     world().prefs.SetInt(PreferenceKeys::Endgame, 1);
     world().prefs.Save();
+    // Won in play, the slides would open on the hidden menu canvas, and the end screen's
+    // next step would close them unseen: they wait for the menu.
+    if (InPlay()) {
+        endingPending_ = true;
+        return;
+    }
     CheckEndGame();
 }
 
@@ -161,6 +177,7 @@ void PanelManager::CheckEndGame() {
     }
     OpenMenuPanel("Intro");
     currentStoryList = endingStoryList;
+    showingEnding_ = true;
     ShowSlide();
 }
 
@@ -195,11 +212,21 @@ void PanelManager::EndIntro() {
     world().log.Info(std::to_string(
         prefs.GetInt(PreferenceKeys::IntroShown, PreferenceKeys::IntroShownDefault)));
     currentSlideIndex = 0;
+    if (showingEnding_) {
+        showingEnding_ = false;
+        OpenMenuPanel("Campaign Done");
+        return;
+    }
     GameManager* gm = world().Instance<GameManager>();
     if (gm && gm->gameData.maxMapLevel == 1) {
         gm->StartLevel(1);
         PlayGame();
     }
+}
+
+bool PanelManager::InPlay() const {
+    const GameObject* canvas = gameCanvas.get();
+    return canvas && canvas->activeSelf();
 }
 
 GameEventManager& PanelManager::hub() const {

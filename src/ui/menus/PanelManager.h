@@ -42,6 +42,8 @@ class PanelManager : public Behaviour<PanelManager> {
     LevelStoryDataList endingStoryList;
     LevelStoryDataList currentStoryList;
     Ref<GameObject> introPanel;  // the slide viewer
+    // Panel "Campaign Done": says the campaign is won, once the ending slides are over.
+    Ref<GameObject> campaignDonePanel;
     Ref<Image> storyImage;
     Ref<Text> storyText;
     Ref<Button> nextButton;
@@ -73,12 +75,16 @@ class PanelManager : public Behaviour<PanelManager> {
 
   private:
     GameEventManager& hub() const;
+    bool InPlay() const;
     // One fade per panel at a time: a panel reopened while it fades out must not be hidden
     // by the end of that older fade.
     void FadePanel(GameObject& panel, float to, float seconds, bool hideAtEnd);
     void CancelFade(const GameObject& panel);
 
     std::vector<std::pair<const GameObject*, TweenHandle>> fades_;
+    // The last level was won in play: the ending waits for the menu, where its slides show.
+    bool endingPending_ = false;
+    bool showingEnding_ = false;
 };
 
 }  // namespace dg

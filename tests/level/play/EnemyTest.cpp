@@ -256,6 +256,41 @@ TEST_F(EnemyTest, EscapeReportsItsRemainingHealthAndGoes) {
     EXPECT_TRUE(enemy.gameObject().isDestroyed());
 }
 
+TEST_F(EnemyTest, ADeadDinosaurNeverEscapesAndAFugitiveNeverDies) {
+    GameObject& finishObject = scene.world.CreateObject("Finish");
+    finishObject.tag = "Finish";
+    Collider& finish = finishObject.AddComponent<BoxCollider>();
+    struct Case {
+        const char* what;
+        int kind;
+        bool killedFirst;
+    };
+    // 14 waits out its death, 5 bursts at once; both are destroyed only at the frame's end.
+    const Case cases[] = {{"slow death, then the finish", 14, true},
+                          {"quick death, then the finish", 5, true},
+                          {"the finish, then a blast", 5, false}};
+    for (const Case& c : cases) {
+        scene.gm->StartLevel(1);
+        scene.director->activeEnemies = 2;  // one more walker still in the field
+        Enemy& enemy = Spawn(c.kind);
+        if (c.killedFirst) {
+            enemy.TakeDamage(45);  // the blast and the finish in one physics step
+            enemy.OnTriggerEnter(finish);
+        } else {
+            enemy.OnTriggerEnter(finish);
+            enemy.TakeDamage(45);
+        }
+        const bool killed = c.killedFirst;
+        EXPECT_EQ(scene.gm->levelKills, killed ? 1 : 0) << c.what;
+        EXPECT_EQ(scene.gm->levelFugitives, killed ? 0 : 1) << c.what;
+        EXPECT_EQ(scene.gm->levelDamage, killed ? 0 : 30) << c.what;
+        EXPECT_EQ(scene.director->activeEnemies, 1) << c.what;
+        scene.Run(4.0);
+        EXPECT_TRUE(scene.Enemies().empty()) << c.what;
+        scene.hub().OnLevelEnd.Raise();
+    }
+}
+
 TEST_F(EnemyTest, BodyWithoutRendererStillTakesHits) {
     GameObject& bare = scene.world.CreateObject("Bare Dino");
     Enemy& enemy = bare.AddComponent<Enemy>();

@@ -51,6 +51,7 @@ class MenuScene {
         pm->settingsPanel = Panel("Settings Panel");
         pm->testPanel = Panel("Test Panel");
         pm->introPanel = Panel("Intro Panel");
+        pm->campaignDonePanel = Panel("Campaign Done Panel");
         pm->storyImage =
             &world.CreateObject("Story Image", pm->introPanel.get()).AddComponent<Image>();
         pm->storyText =
@@ -133,10 +134,10 @@ TEST(PanelManager, StartsInTheMainMenuWithEveryPanelClosed) {
     for (const auto& [name, panel] : scene.pm->menuPanels) {
         names.push_back(name + "=" + panel->name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Home=Credits Panel", "Shop=Shop Panel",
-                                               "Upgrades=Upgrades Panel", "Settings=Settings Panel",
-                                               "Test=Test Panel", "Credits=Credits Panel",
-                                               "Intro=Intro Panel"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "Home=Credits Panel", "Shop=Shop Panel", "Upgrades=Upgrades Panel",
+                         "Settings=Settings Panel", "Test=Test Panel", "Credits=Credits Panel",
+                         "Intro=Intro Panel", "Campaign Done=Campaign Done Panel"}));
 }
 
 TEST(PanelManager, OpeningAPanelClicksFadesInOnRealTimeAndFadesTheOldOneOut) {
@@ -334,6 +335,34 @@ TEST(PanelManager, CompletingLevelTwentyOrLaterStartsTheEndingFromTheCurrentSlid
     early.gm->UpdateMapOnLevelComplete();
     EXPECT_EQ(early.Pref(PreferenceKeys::Endgame), 0);
     EXPECT_FALSE(early.pm->introPanel->activeSelf());
+}
+
+TEST(PanelManager, TheLastLevelWonInPlayShowsTheEndingInTheMenuThenTheCampaignIsDone) {
+    MenuScene scene({.introShown = 1, .maxMapLevel = 20});
+    scene.gm->StartLevel(20);
+    scene.pm->PlayGame();
+    scene.gm->UpdateMapOnLevelComplete();
+    EXPECT_EQ(scene.Pref(PreferenceKeys::Endgame), 1);
+    EXPECT_FALSE(scene.pm->introPanel->activeSelf()) << "not behind the end screen";
+
+    scene.pm->QuitFromGameToMainMenu();
+    ASSERT_TRUE(scene.pm->introPanel->activeSelf());
+    EXPECT_EQ(scene.pm->storyText->text, "Ending one");
+    scene.pm->NextSlide();
+    EXPECT_EQ(scene.pm->storyText->text, "Ending two");
+    scene.pm->NextSlide();
+    scene.Wait(0.6f);
+    EXPECT_FALSE(scene.pm->introPanel->activeSelf());
+    EXPECT_EQ(scene.Shown(), std::vector<std::string>{"Campaign Done Panel"});
+    EXPECT_EQ(scene.pm->currentPanelName, "Campaign Done");
+    EXPECT_FALSE(scene.gm->isLevelStarted) << "no level starts by itself after the ending";
+
+    // The next time the menu opens, nothing of the ending is left to show.
+    scene.pm->OpenMenuPanel("Home");
+    scene.pm->PlayGame();
+    scene.pm->GoToMainMenu();
+    scene.Wait(0.3f);
+    EXPECT_TRUE(scene.Shown().empty());
 }
 
 TEST(PanelManager, ASecondPanelManagerDestroysItself) {
