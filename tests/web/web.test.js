@@ -45,7 +45,8 @@ test('web.FireHeldByOneFingerWhileAnotherSwipes', () => withPhone(async (p) => {
     await h.touch(p, 'touchEnd', [held]);
     await p.page.waitForTimeout(500);
     await h.touch(p, 'touchEnd', []);
-    await p.page.waitForTimeout(300);
+    // The magazine is counted in charges of ten shots.
+    await p.page.waitForTimeout(2000);
     const after = await h.state(p);
     assert.ok(after.ammo < before.ammo, `ammunition spent: ${before.ammo} -> ${after.ammo}`);
     assert.ok(after.aimY - before.aimY > 5, `aim turned right: ${before.aimY} -> ${after.aimY}`);
