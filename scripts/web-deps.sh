@@ -13,6 +13,8 @@ dinoguard_web_deps() {
     local extra=()
     if [ "${1:-}" = "--browser" ]; then
         extra=(chromium)
+        # Debian's npm, unless node came with its own.
+        command -v npm >/dev/null || extra+=(npm)
     fi
     # shellcheck source=scripts/deps.sh
     source "$root/scripts/deps.sh"
