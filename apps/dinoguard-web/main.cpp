@@ -28,6 +28,7 @@
 #include "frontend/web/WebServices.h"
 #include "frontend/widgets/WidgetDrawer.h"
 #include "level/ShopItem.h"
+#include "persistence/PreferenceKeys.h"
 #include "platform/engine/World.h"
 #include "platform/log/SpdlogSink.h"
 #include "platform/services/Clock.h"
@@ -115,10 +116,20 @@ dg::WebOptions Options(Game& game) {
         }
     }
     if (dinoguard_has_query("autoplay")) {
+        // As the test panel does: the asked level opens past the map's locks, the intro seen.
+        const int level = std::max(1, std::atoi(Query("level").c_str()));
+        game.world->prefs.SetInt(dg::PreferenceKeys::IntroShown, 1);
         dg::BotOptions bot;
-        bot.firstLevel = bot.lastLevel = std::max(1, std::atoi(Query("level").c_str()));
+        bot.firstLevel = bot.lastLevel = level;
         game.bot = std::make_shared<dg::Bot>(*game.world, game.scene, bot);
-        options.beforeFrame = [bot = game.bot](dg::World&, int) { bot->BeforeFrame(); };
+        options.beforeFrame = [&game, level](dg::World&, int frame) {
+            constexpr int kAfterStartup = 5;
+            if (frame == kAfterStartup && level > 1) {
+                game.scene.gameManager->StartLevel(level);
+                game.scene.panels->PlayGame();
+            }
+            game.bot->BeforeFrame();
+        };
     }
     return options;
 }
