@@ -59,7 +59,8 @@ Module['dinoguardMountSaves'] = function (folder, done) {
             sync();
         }
     });
-    window.addEventListener('pagehide', sync);
+    // Leaving, there is no later turn to wait for: the game's handlers have run by now.
+    window.addEventListener('pagehide', store);
     try {
         FS.mkdir(folder);
     } catch (e) {

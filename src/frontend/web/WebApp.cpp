@@ -82,6 +82,7 @@ class WebPage : public AppHost {
         last_ = now;
         // A tab left in the background comes back to one ordinary frame, not a leap.
         const App::FrameResult result = app_->Frame(*this, std::fmin(measured, 0.1f));
+        ApplyCursor();
         return !result.over;
     }
 
@@ -117,6 +118,22 @@ class WebPage : public AppHost {
         }
     }
 
+    // In play a mouse aims, as in the desktop window: the browser takes the cursor at the next
+    // click (it allows that only inside an input event) and gives it back for the menus.
+    // Touch devices never lock it.
+    void ApplyCursor() {
+        const bool lock = world_.screen.cursorLocked && !events_->touchSeen();
+        if (lock == cursorLocked_) {
+            return;
+        }
+        cursorLocked_ = lock;
+        if (lock) {
+            emscripten_request_pointerlock(canvas_.c_str(), EM_TRUE);
+        } else {
+            emscripten_exit_pointerlock();
+        }
+    }
+
     // The page went out of sight or away: what the player holds lets go, play pauses and the
     // settings are written (the page's script copies the files to lasting storage).
     void Hide() {
@@ -137,6 +154,7 @@ class WebPage : public AppHost {
     int height_ = 720;
     double last_ = 0.0;
     double widgetTime_ = 0.0;
+    bool cursorLocked_ = false;
 };
 
 struct Run {

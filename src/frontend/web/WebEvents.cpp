@@ -75,6 +75,7 @@ WebEvents::WebEvents(const char* canvas, InputMapper& mapper, const Screen& scre
 }
 
 void WebEvents::Touch(int type, const EmscriptenTouchEvent& event) {
+    touchSeen_ = true;
     double cssWidth = 1.0;
     double cssHeight = 1.0;
     emscripten_get_element_css_size(canvas_, &cssWidth, &cssHeight);

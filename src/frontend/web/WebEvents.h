@@ -16,6 +16,9 @@ class WebEvents {
     WebEvents(const WebEvents&) = delete;
     WebEvents& operator=(const WebEvents&) = delete;
 
+    // Whether a finger has touched the canvas: the device is a touch device.
+    bool touchSeen() const { return touchSeen_; }
+
     // Touch positions come in CSS pixels; the widgets want drawing-buffer pixels.
     void SetPixelRatio(float ratio) { pixelRatio_ = ratio; }
 
@@ -39,6 +42,7 @@ class WebEvents {
     long primary_ = -1;
     bool orientationSeen_ = false;
     bool motionSeen_ = false;
+    bool touchSeen_ = false;
 };
 
 }  // namespace dg
