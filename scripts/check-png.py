@@ -3,6 +3,13 @@
 
 Reads 8-bit RGB/RGBA PNGs with the standard library only (zlib), samples the picture and
 demands some spread of colours: a picture the renderer never drew is a single clear colour.
+
+    check-png.py FILE...
+    check-png.py --differs REFERENCE FILE [--region X0,Y0,X1,Y1]
+
+The second form fails unless FILE shows something else than REFERENCE inside the region
+(fractions of the picture; the centre two thirds by default): a screen that should cover
+another, as an ad covers the shop it was opened from, must not leave it showing.
 """
 import struct
 import sys
@@ -51,10 +58,49 @@ def read_png(path):
     return width, height, bpp, rows
 
 
+def differs(reference, shot, region):
+    """Fraction of samples inside the region whose colour moved by more than a little."""
+    (w0, h0, b0, r0), (w1, h1, b1, r1) = read_png(reference), read_png(shot)
+    if (w0, h0) != (w1, h1):
+        return 1.0
+    x0, y0, x1, y1 = region
+    changed = total = 0
+    for y in range(int(y0 * h0), int(y1 * h0), max(1, h0 // 64)):
+        for x in range(int(x0 * w0), int(x1 * w0), max(1, w0 // 64)):
+            a = r0[y][x * b0:x * b0 + 3]
+            b = r1[y][x * b1:x * b1 + 3]
+            total += 1
+            changed += sum(abs(p - q) for p, q in zip(a, b)) > 60
+    return changed / total if total else 0.0
+
+
+def main_differs(args):
+    region = (1 / 6, 1 / 6, 5 / 6, 5 / 6)
+    if "--region" in args:
+        i = args.index("--region")
+        region = tuple(float(v) for v in args[i + 1].split(","))
+        del args[i:i + 2]
+    if len(args) != 2:
+        print("usage: check-png.py --differs REFERENCE FILE [--region X0,Y0,X1,Y1]",
+              file=sys.stderr)
+        return 2
+    try:
+        fraction = differs(args[0], args[1], region)
+    except (OSError, ValueError, zlib.error) as error:
+        print(f"{args[1]}: unreadable ({error})")
+        return 1
+    ok = fraction >= 0.5
+    print(f"{args[1]}: {fraction:.0%} of the region differs from {args[0]}: "
+          f"{'ok' if ok else 'SAME SCREEN'}")
+    return 0 if ok else 1
+
+
 def main():
     if len(sys.argv) < 2:
         print("usage: check-png.py FILE...", file=sys.stderr)
         return 2
+    if sys.argv[1] == "--differs":
+        return main_differs(sys.argv[2:])
     failed = False
     for path in sys.argv[1:]:
         try:

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Version.h"
 #include "cloud/CloudServer.h"
 #include "cloud/SaveStore.h"
 #include "platform/log/SpdlogSink.h"
@@ -206,24 +207,33 @@ bool Goal(const PhaseResult& r, double perSecond) {
 int main(int argc, char** argv) {
     Options options;
     CLI::App app{"dinoguard-cloud-load: a bounded load run against dinoguard-cloud on 127.0.0.1"};
+    app.set_version_flag("--version", std::string("dinoguard-cloud-load ") + dg::kVersion);
     app.add_option("--target", options.target,
                    "a running server, http://127.0.0.1:PORT (default: start one here)");
     app.add_option("--db", options.db,
                    "storage of the server started here (default: a temporary SQLite file)");
-    app.add_option("--server-threads", options.serverThreads)->capture_default_str();
-    app.add_option("--db-connections", options.dbConnections)->capture_default_str();
+    app.add_option("--server-threads", options.serverThreads,
+                   "connections the server started here serves at once")
+        ->capture_default_str();
+    app.add_option("--db-connections", options.dbConnections,
+                   "database connections of the server started here")
+        ->capture_default_str();
     app.add_option("--connections", options.connections, "client connections")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
-    app.add_option("--users", options.users)->capture_default_str()->check(CLI::Range(1, 100000));
-    app.add_option("--uploads", options.uploads)
+    app.add_option("--users", options.users, "users signed up first")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--uploads", options.uploads, "saves uploaded in the upload phase")
         ->capture_default_str()
         ->check(CLI::Range(0, 10000000));
-    app.add_option("--loads", options.loads)->capture_default_str()->check(CLI::Range(0, 10000000));
+    app.add_option("--loads", options.loads, "saves loaded back in the load phase")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 10000000));
     app.add_option("--max-seconds", options.maxSeconds, "time limit of each phase")
         ->capture_default_str()
         ->check(CLI::Range(0.1, 600.0));
-    app.add_option("--payload-bytes", options.payloadBytes)
+    app.add_option("--payload-bytes", options.payloadBytes, "size of each uploaded save")
         ->capture_default_str()
         ->check(CLI::Range(64, 60000));
     try {

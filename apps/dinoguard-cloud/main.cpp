@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "Version.h"
 #include "cloud/CloudServer.h"
 #include "cloud/SaveStore.h"
 #include "platform/log/SpdlogSink.h"
@@ -38,6 +39,7 @@ sigset_t StopSignals() {
 int main(int argc, char** argv) {
     Options options;
     CLI::App app{"dinoguard-cloud: the Dinoguard cloud-save server"};
+    app.set_version_flag("--version", std::string("dinoguard-cloud ") + dg::kVersion);
     app.add_option("--listen", options.listen, "ADDRESS:PORT to serve on")->capture_default_str();
     app.add_option("--db", options.db, "sqlite:PATH or postgresql://user@host/database")
         ->capture_default_str();

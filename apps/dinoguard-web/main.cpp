@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,7 @@
 #include "level/ShopItem.h"
 #include "persistence/PreferenceKeys.h"
 #include "platform/engine/World.h"
+#include "platform/input/ControlSettings.h"
 #include "platform/log/SpdlogSink.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DesktopNotifications.h"
@@ -166,7 +168,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dinoguard_widget(void* arg, const ch
     const float ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
     nlohmann::json rect;  // null
     if (widget && width > 0 && ratio > 0.0f) {
-        const dg::Rect r = dg::WidgetDrawer::WindowRect(*widget, dg::Viewport::For(width, height));
+        const dg::Rect r = dg::WidgetDrawer::WindowRect(
+            *widget,
+            dg::Viewport::For(width, height).Scaled(dg::ControlSettings::Of(*game.world).uiScale));
         rect = {{"x", r.x / ratio},
                 {"y", r.y / ratio},
                 {"width", r.width / ratio},
@@ -176,8 +180,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dinoguard_widget(void* arg, const ch
     return game.state.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void dinoguard_start(void* arg) {
-    Game& game = *static_cast<Game*>(arg);
+namespace {
+
+void Start(Game& game) {
     dg::WorldConfig config;
     config.seed = 1;
     config.dataFolder = kSaveFolder;
@@ -188,7 +193,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dinoguard_start(void* arg) {
     dg::SceneOptions sceneOptions;
     sceneOptions.browser = std::make_shared<dg::WebSystemBrowser>(world.log);
     dg::Vibration::Of(world).SetDevice(std::make_shared<dg::WebVibrationDevice>());
-    dg::InstallOpenAlAudio(world);
+    dg::OpenAlAudioBackend& sound = dg::InstallOpenAlAudio(world);
     auto notifications = std::make_shared<dg::DesktopNotifications>(
         config.dataFolder / dg::DesktopNotifications::FileName, dg::Clock::Of(world), world.log);
     game.services = dg::InstallDesktopServices(world, false, notifications);
@@ -205,8 +210,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dinoguard_start(void* arg) {
     controls.zoom = game.scene.rig.zoom;
     controls.ui = game.scene.ui;
     dinoguard_publish(&game);
-    if (!dg::RunWeb(world, Options(game))) {
+    dg::WebOptions options = Options(game);
+    options.afterFrame = [&sound] { sound.Pump(); };
+    if (!dg::RunWeb(world, std::move(options))) {
         std::fprintf(stderr, "dinoguard: this browser has no WebGL 2\n");
+    }
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void dinoguard_start(void* arg) {
+    try {
+        Start(*static_cast<Game*>(arg));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dinoguard: the game cannot start: %s\n", e.what());
     }
 }
 

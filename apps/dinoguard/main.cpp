@@ -16,15 +16,18 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "Version.h"
 #include "cloud/HttpCloudBackend.h"
 #include "content/CatalogueLoader.h"
 #include "content/ContentError.h"
 #include "content/scene/Bot.h"
 #include "content/scene/GameScene.h"
+#include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "economy/InAppStore.h"
 #include "frontend/audio/OpenAlAudioBackend.h"
 #include "frontend/audio/Synth.h"
+#include "frontend/audio/WavExport.h"
 #include "frontend/controls/DesktopControls.h"
 #include "frontend/sdl/DesktopApp.h"
 #include "frontend/services/DesktopServices.h"
@@ -42,8 +45,10 @@
 #include "platform/ui/Button.h"
 #include "services/NotificationManager.h"
 #include "ui/UIManager.h"
+#include "ui/feedback/PlayFeedback.h"
 #include "ui/menus/PanelManager.h"
 #include "weapons/MachineGun.h"
+#include "weapons/PowerupManager.h"
 #include "weapons/ZoomToggle.h"
 
 namespace {
@@ -60,6 +65,7 @@ struct Options {
     float maxSeconds = 600.0f;
     std::string content;
     std::string cloudUrl;
+    bool dev = false;
     // Windowed, scripted runs.
     std::string screenshot;
     int frames = 0;
@@ -67,15 +73,18 @@ struct Options {
     std::string show;
     int width = 1280;
     int height = 720;
+    std::string exportSounds;
 };
 
 // What a scripted window run opens before its last frame.
-constexpr const char* kShowChoices[] = {"menu",     "shop",  "store",    "ad",       "end",
-                                        "reminder", "home",  "upgrades", "settings", "credits",
-                                        "test",     "pause", "ammo",     "ending",   "campaign"};
+constexpr const char* kShowChoices[] = {"menu",     "shop",    "store",    "ad",       "end",
+                                        "reminder", "home",    "upgrades", "settings", "credits",
+                                        "test",     "pause",   "ammo",     "ending",   "campaign",
+                                        "powerup",  "getammo", "map",      "hit",      "controls"};
 
-// The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary, in the
-// source tree it was built from, or installed.
+// The shipped catalogues: asked for, named by DINOGUARD_DATA, beside the binary or installed
+// with it (<prefix>/share/dinoguard/data for <prefix>/bin/dinoguard), in the source tree it was
+// built from, or installed under /usr. An installed game prefers its own data to the tree.
 std::filesystem::path FindContent(const Options& options, const char* argv0) {
     if (!options.content.empty()) {
         return options.content;
@@ -83,11 +92,18 @@ std::filesystem::path FindContent(const Options& options, const char* argv0) {
     if (const char* env = std::getenv("DINOGUARD_DATA"); env && *env) {
         return env;
     }
+    // argv[0] is a bare name when the game is started from PATH: the kernel knows better.
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::weakly_canonical(argv0, ec).parent_path();
+    std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        binary = std::filesystem::weakly_canonical(argv0, ec);
+    }
+    std::filesystem::path dir = binary.parent_path();
     for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
-        if (std::filesystem::exists(dir / "data" / "levels.json", ec)) {
-            return dir / "data";
+        for (const std::filesystem::path& data : {dir / "data", dir / "share/dinoguard/data"}) {
+            if (std::filesystem::exists(data / "levels.json", ec)) {
+                return data;
+            }
         }
     }
 #ifdef DINOGUARD_SOURCE_DATA
@@ -226,17 +242,17 @@ class ScreenScript {
     void operator()(dg::World& world, int frame) {
         constexpr int kAfterStartup = 5;
         const std::string& show = options_.show;
-        if (frame == kAfterStartup && (options_.level > 0 || InLevel())) {
+        if (frame == kAfterStartup && (options_.level > 0 || InLevel() || show == "controls")) {
             scene_.gameManager->StartLevel(options_.level > 0 ? options_.level : 1);
             scene_.panels->PlayGame();
         }
-        if (frame == kAfterStartup && (show == "shop" || show == "store")) {
+        if (frame == kAfterStartup && (show == "shop" || show == "store" || show == "ad")) {
             Press(scene_.menu.shop);
         } else if (frame == kAfterStartup + 40 && show == "store" &&
                    !scene_.menu.shopItems.empty()) {
             Press(scene_.menu.shopItems.front());
-        } else if (show == "ad" && frame >= kAfterStartup && !pressed_) {
-            // The button wakes once the first rewarded ad has loaded.
+        } else if (show == "ad" && frame > kAfterStartup && !pressed_) {
+            // The shop's ad button, once the shop is open and the first rewarded ad has loaded.
             pressed_ = Press(scene_.menu.rewardedAd);
         } else if (frame == kAfterStartup && show == "reminder" && notifications_) {
             dg::Notification reminder{"Help Cats!!", "Give dinos a lesson!",
@@ -250,8 +266,20 @@ class ScreenScript {
         } else if (frame > kAfterStartup && show == "campaign" &&
                    scene_.panels->introPanel->activeSelf()) {
             Press(scene_.menu.nextSlide);
+        } else if (frame == kAfterStartup && show == "map") {
+            // The record of a player who has won the first three levels.
+            scene_.gameManager->gameData.maxMapLevel = 4;
+            dg::GameEventManager::Of(world).OnLevelMapUpdate.Raise();
         } else if (frame == kAfterStartup && MenuEntry()) {
+            if (show == "upgrades") {
+                // Gold for some tracks and not for others.
+                scene_.gameManager->gameData.gold = 750;
+                dg::GameEventManager::Of(world).MainMenuUIChanged.Raise();
+            }
             Press(MenuEntry());
+        } else if (show == "getammo" && ScreenUp() && !shopPressed_) {
+            // Out of ammunition, to the shop the screen offers.
+            shopPressed_ = Press(scene_.ui->shopButton.get());
         } else if (frame > kAfterStartup && InLevel()) {
             Play(frame);
         }
@@ -260,9 +288,15 @@ class ScreenScript {
     // Whether the asked screen is up, for the screens that take a while to reach.
     bool ScreenUp() const {
         const dg::UIManager& ui = *scene_.ui;
+        if (options_.show == "powerup") {
+            return pressed_ && scene_.powerups && scene_.powerups->isPowerupActive;
+        }
         return pressed_ && ui.paused && ui.shopButton && ui.shopButton->isActiveAndEnabled();
     }
-    bool InLevel() const { return options_.show == "pause" || options_.show == "ammo"; }
+    bool InLevel() const {
+        return options_.show == "pause" || options_.show == "ammo" || options_.show == "powerup" ||
+               options_.show == "getammo";
+    }
 
   private:
     static bool Press(dg::Button* button) { return button && button->Click(); }
@@ -296,10 +330,15 @@ class ScreenScript {
         }
         if (options_.show == "pause") {
             pressed_ = Press(ui.pauseButton.get());
+        } else if (options_.show == "powerup") {
+            // As a shot barrel hands one out, with the gun firing under its wash.
+            dg::GameEventManager::Of(scene_.gameManager->world())
+                .OnPowerUpActivated.Raise("Super Hero");
+            pressed_ = ui.fireGunButton && ui.fireGunButton->PointerDown();
         } else {
             // A belt that one burst of the gun empties.
             scene_.gameManager->gameData.ammoCount = 12;
-            pressed_ = Press(ui.fireGunButton.get());
+            pressed_ = ui.fireGunButton && ui.fireGunButton->PointerDown();
         }
     }
 
@@ -307,6 +346,7 @@ class ScreenScript {
     const Options& options_;
     std::shared_ptr<dg::DesktopNotifications> notifications_;
     bool pressed_ = false;
+    bool shopPressed_ = false;
     int playingSince_ = 0;
 };
 
@@ -385,6 +425,20 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
             return overlay.toasts && !overlay.toasts->Shown().empty();
         };
         desktop.framesAfterFinish = 30;
+    } else if (show == "getammo") {
+        desktop.finished = [shown](dg::World&) {
+            return shown->panels->currentPanelName == "Shop";
+        };
+        desktop.framesAfterFinish = 40;
+    } else if (show == "hit" && scene.feedback) {
+        // The frame where a hit marker and a rising "+gold" are both up.
+        const dg::PlayFeedback* feedback = scene.feedback;
+        desktop.finished = [feedback](dg::World&) {
+            const auto up = [](const auto& ref) { return ref && ref->gameObject().activeSelf(); };
+            return up(feedback->hitMarker) &&
+                   std::any_of(feedback->floats.begin(), feedback->floats.end(), up);
+        };
+        desktop.framesAfterFinish = 1;
     } else if (script->InLevel()) {
         desktop.finished = [script](dg::World&) { return script->ScreenUp(); };
         desktop.framesAfterFinish = 40;
@@ -394,22 +448,41 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
     return dg::RunDesktop(world, desktop);
 }
 
+// The synthesised sounds exactly as the mixer plays them, for anyone to measure.
+int ExportSounds(const std::string& folder) {
+    try {
+        for (const std::filesystem::path& file :
+             dg::ExportSounds(dg::SynthesiseGameSounds(), folder)) {
+            std::printf("%s\n", file.string().c_str());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dinoguard: cannot export the sounds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     CLI::App app{"Dinoguard"};
+    app.set_version_flag("--version", std::string("dinoguard ") + dg::kVersion);
     app.add_flag("--headless", options.headless, "Run without a window");
     app.add_flag("--autoplay", options.autoplay, "Let the bot play (headless)");
     app.add_option("--levels", options.levels, "Levels the bot plays, A-B");
     app.add_option("--seed", options.seed, "Random seed");
-    app.add_option("--data-dir", options.dataDir, "Player data folder");
-    app.add_option("--report", options.report, "JSON report of the levels played");
+    app.add_option("--data-dir", options.dataDir, "Player data folder")->type_name("DIR");
+    app.add_option("--report", options.report, "JSON report of the levels played")
+        ->type_name("FILE");
     app.add_option("--max-seconds", options.maxSeconds, "Game-time bound per level");
-    app.add_option("--content", options.content, "Folder of the game's catalogues");
-    app.add_option("--cloud-url", options.cloudUrl, "Cloud-save server");
+    app.add_option("--content", options.content, "Folder of the game's catalogues")
+        ->type_name("DIR");
+    app.add_option("--cloud-url", options.cloudUrl, "Cloud-save server")->type_name("URL");
+    app.add_flag("--dev", options.dev, "Developer tools: the test panel in the main menu");
     app.add_option("--screenshot", options.screenshot,
-                   "Run the window at 1/60 s a frame and write its last frame as a PNG");
+                   "Run the window at 1/60 s a frame and write its last frame as a PNG")
+        ->type_name("FILE");
     app.add_option("--frames", options.frames, "Frames the window runs (0: until closed)");
     app.add_option("--level", options.level, "Start this level after the start-up (window)")
         ->check(CLI::PositiveNumber);
@@ -418,7 +491,12 @@ int main(int argc, char** argv) {
             std::vector<std::string>(std::begin(kShowChoices), std::end(kShowChoices))));
     std::string size;
     app.add_option("--size", size, "Window size WxH (window)");
+    app.add_option("--export-sounds", options.exportSounds,
+                   "Write every sound and music track as a 16-bit WAV into this folder and exit");
     CLI11_PARSE(app, argc, argv);
+    if (!options.exportSounds.empty()) {
+        return ExportSounds(options.exportSounds);
+    }
     if (!size.empty() &&
         (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2 ||
          options.width < 320 || options.height < 240)) {
@@ -477,9 +555,20 @@ int main(int argc, char** argv) {
     if (options.level > 0 || (scripted && options.show != "menu" && !options.show.empty())) {
         // A scripted screen is one a returning player sees: the intro has been shown.
         world.prefs.SetInt(dg::PreferenceKeys::IntroShown, 1);
+        // And has put the controls card away, unless the card is the screen asked for.
+        if (options.show != "controls") {
+            world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
+        }
+    }
+
+    if (options.autoplay) {
+        // The bot never reads the controls card.
+        world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
     }
 
     dg::SceneOptions sceneOptions;
+    // A scripted shot of the test panel asks for it.
+    sceneOptions.devTools = options.dev || options.show == "test";
     sceneOptions.cloud = dg::cloud::MakeGameCloudBackend(world.mainThread, config.dataFolder,
                                                          options.cloudUrl, world.log);
     std::shared_ptr<dg::DesktopNotifications> notifications;

@@ -78,8 +78,8 @@ void GameEconomy::Awake() {
     hub.OnProductPriceFetched.Subscribe(
         *this,
         [this](const std::string& id, const std::string& price) { UpdatePriceText(id, price); });
-    hub.OnIAPPurchaseFailed.Subscribe(*this,
-                                      [this](const std::string& message) { ShowMessage(message); });
+    hub.OnIAPPurchaseFailed.Subscribe(
+        *this, [this](const std::string& message) { ReportPurchaseFailure(message); });
     hub.OnIAPBuy.Subscribe(*this, [this](int id) { PurchaseGold(id); });
 }
 
@@ -220,6 +220,23 @@ void GameEconomy::UpdatePriceText(const std::string& productId, const std::strin
     if (Text* label = it->second.get()) {
         label->text = priceTag;
     }
+}
+
+void GameEconomy::ReportPurchaseFailure(const std::string& message) {
+    world().log.Warning(message);
+    ShowMessage(PurchaseFailureSentence(message));
+}
+
+std::string GameEconomy::PurchaseFailureSentence(const std::string& message) {
+    const size_t colon = message.find(": ");
+    const std::string reason = colon == std::string::npos ? message : message.substr(colon + 2);
+    if (reason == "UserCancelled") {
+        return "The purchase was cancelled.\nNo money was charged.";
+    }
+    if (reason == "Another purchase is in progress") {
+        return "Another purchase is still open.\nFinish it, then try again.";
+    }
+    return "The purchase could not be completed.\nNo money was charged; please try again later.";
 }
 
 void GameEconomy::ShowMessage(const std::string& message) {

@@ -44,6 +44,10 @@ class GameEconomy : public Behaviour<GameEconomy> {
     void PurchaseGold(int id);
     void UpdatePriceText(const std::string& productId, const std::string& priceTag);
     void ShowMessage(const std::string& message);
+    // A failed purchase as the store client reports it ("Purchase failed: " and its reason):
+    // the reason goes to the log for whoever looks into it, the player reads a sentence.
+    void ReportPurchaseFailure(const std::string& message);
+    static std::string PurchaseFailureSentence(const std::string& message);
     // Test-panel shortcuts.
     void MaxAmmo();
     void MaxUpgrade();

@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -211,7 +212,12 @@ int UIManager::ApplyScreenRow(const std::string& screenType, bool winState, int 
         DeactivateTurretAdButton();
         ActivateAdButton();
         OfferRewardedAd(winState ? "Win" : "Lose");
-        return winState ? random.Range(90, 93) : random.Range(80, 82);
+        if (!winState) {
+            return random.Range(80, 82);
+        }
+        const GameManager* gm = game();
+        const bool flawless = !gm || gm->levelFugitives == 0;
+        return random.Range(90, flawless ? FlawlessWinStoryId + 1 : FlawlessWinStoryId);
     }
     if (screenType == "Tutorial") {
         SetShown(tutorialScreenButton, true);
@@ -580,10 +586,15 @@ void UIManager::CheckAmmoLimit() {
 void UIManager::FocusOnItemHorizontal() {
     Canvas::ForceUpdateCanvases(world());
     const RectTransform* item = targetAmmoItem.get();
-    const RectTransform* content = shopScrollContent.get();
+    RectTransform* content = shopScrollContent.get();
     ScrollRect* scroll = shopScrollRect.get();
     if (!item || !content || !scroll) {
         return;
+    }
+    // The shop asks for this as it opens, while it is still hidden and so left out above:
+    // its cards are lined up here, or the first opening would measure them all at 0.
+    if (LayoutGroup* layout = content->GetComponent<LayoutGroup>()) {
+        layout->Apply();
     }
     const float width = content->rect().width;
     if (width <= 0.0f) {

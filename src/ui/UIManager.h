@@ -52,6 +52,8 @@ class UIManager : public Behaviour<UIManager> {
     // The turret offer is kept for players who have come this far on the map.
     static constexpr int TurretOfferFromMapLevel = 4;
     static constexpr int RewardedShopIncomeFactor = 30;
+    // The win story that praises a level without a single escape: drawn only after one.
+    static constexpr int FlawlessWinStoryId = 92;
     // Shop ids up to this sell ammunition, the ones above rockets.
     static constexpr int LastAmmoItemId = 9;
     // The ammunition buttons that the ceiling-only check governs.
@@ -157,6 +159,10 @@ class UIManager : public Behaviour<UIManager> {
     Ref<Button> tutorialScreenButton;
     Ref<Button> launchRocketButton;
     Ref<Button> fireGunButton;
+    // The HUD's ZOOM, which the scene gives the camera's ZoomToggle.
+    Ref<Button> zoomButton;
+    // The running power-up's name and seconds left, kept by the power-up manager.
+    Ref<Text> powerupText;
     ConfirmDialog confirmDialog;
     Ref<Button> pauseButton;
     // True while the overlay is up with the game stopped; aiming does nothing meanwhile.

@@ -14,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/OrientationLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -23,13 +24,7 @@ namespace dg {
 namespace {
 
 // Where a widget sits in its parent's rectangle.
-struct Placement {
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 size{100.0f, 100.0f};
-    Vector2 position;
-};
+using Placement = RectPlacement;
 
 // A fixed size at one point of the parent (0..1 on each axis), the pivot at that same point.
 Placement At(Vector2 anchor, Vector2 size, Vector2 offset = {}) {
@@ -50,14 +45,22 @@ Placement Inset(float left, float right, float top, float bottom) {
             {(left - right) * 0.5f, (bottom - top) * 0.5f}};
 }
 
+// Places a widget one way on a screen held across and another on one held upright.
+void Orient(GameObject& widget, const Placement& landscape, const Placement& portrait,
+            float portraitScale = 1.0f) {
+    Placement upright = portrait;
+    upright.scale = portraitScale;
+    OrientationLayout::Add(widget, upright).landscape = landscape;
+}
+
 GameObject& Node(World& world, GameObject& parent, std::string name, const Placement& at) {
     GameObject& object = world.CreateObject(std::move(name), &parent);
     auto& rect = object.AddComponent<RectTransform>();
     rect.anchorMin = at.anchorMin;
     rect.anchorMax = at.anchorMax;
     rect.pivot = at.pivot;
-    rect.sizeDelta = at.size;
-    rect.anchoredPosition = at.position;
+    rect.sizeDelta = at.sizeDelta;
+    rect.anchoredPosition = at.anchoredPosition;
     return object;
 }
 
@@ -142,6 +145,9 @@ ScrollView MakeScrollView(World& world, GameObject& parent, std::string name, co
     view.scroll->horizontal = horizontal;
     view.scroll->vertical = !horizontal;
     view.content = content.GetComponent<RectTransform>();
+    // Set here, not left to its Awake: a panel that was never shown scrolls all the same.
+    view.scroll->content = view.content;
+    view.scroll->viewport = viewport.GetComponent<RectTransform>();
     return view;
 }
 
@@ -225,11 +231,30 @@ void BuildHud(World& world, GameObject& canvas, UIManager& ui) {
     ammoBadge.gameObject().SetActive(false);
     ui.ammoBadgeList = {&ammoBadge};
 
+    // Under the level's state: the running power-up, on a card of its own so that its
+    // colour reads over the wash of the same colour.
+    Text& powerup = Label(world, hud, "Power-up", At({0.0f, 1.0f}, {300, 48}, {8, -228}), "", 28.0f,
+                          TextAnchor::MiddleCenter);
+    Image& powerupCard = powerup.gameObject().AddComponent<Image>();
+    powerupCard.sprite = "panel";
+    powerupCard.color = {1.0f, 1.0f, 1.0f, 0.75f};
+    powerupCard.raycastTarget = false;
+    powerup.gameObject().SetActive(false);
+    ui.powerupText = &powerup;
+
     ui.debugScreen = &Label(world, hud, "Debug", At({0.0f, 0.0f}, {320, 120}, {16, 16}), "", 18.0f);
-    ui.fireGunButton =
-        &LabelledButton(world, hud, "Fire Button", At({1.0f, 0.0f}, {160, 160}, {-32, 32}), "FIRE");
-    ui.launchRocketButton = &LabelledButton(world, hud, "Rocket Button",
-                                            At({1.0f, 0.0f}, {120, 120}, {-224, 40}), "ROCKET");
+    // The touch controls: fire under the right thumb, the rocket beside it, the zoom above.
+    // Each fades with the input in use and is pressed by touches, never by the pointer.
+    const auto touchControl = [&](const char* name, const Placement& at, const char* caption) {
+        Button& button = LabelledButton(world, hud, name, at, caption);
+        auto& group = button.gameObject().AddComponent<CanvasGroup>();
+        group.blocksRaycasts = false;
+        return &button;
+    };
+    ui.fireGunButton = touchControl("Fire Button", At({1.0f, 0.0f}, {160, 160}, {-32, 32}), "FIRE");
+    ui.launchRocketButton =
+        touchControl("Rocket Button", At({1.0f, 0.0f}, {120, 120}, {-224, 40}), "ROCKET");
+    ui.zoomButton = touchControl("Zoom Button", At({1.0f, 0.0f}, {120, 64}, {-52, 212}), "ZOOM");
 
     Text& message = Label(world, canvas, "Message Box", At({0.5f, 0.75f}, {640, 64}), "", 40.0f,
                           TextAnchor::MiddleCenter);
@@ -251,27 +276,46 @@ void BuildOverlay(World& world, GameObject& canvas, UIManager& ui) {
     // Room for two lines: the end screen's header starts with a line break.
     ui.headerText = &Label(world, overlay, "Header", At({0.5f, 1.0f}, {1100, 116}, {0, -12}),
                            "PAUSED", 44.0f, TextAnchor::MiddleCenter);
-    // Between the header and the button row, a fixed width in the middle of any screen.
+    // Between the header and the button row, a block in the middle of any screen: across,
+    // the picture beside the text; upright, the picture over the text, both larger.
     constexpr float kTop = 136.0f;
     constexpr float kBottom = 108.0f;
-    GameObject& story = Node(world, overlay, "Story Panel",
-                             {{0.5f, 0.0f},
-                              {0.5f, 1.0f},
-                              {0.5f, 0.5f},
-                              {1180.0f, -(kTop + kBottom)},
-                              {0.0f, (kBottom - kTop) * 0.5f}});
+    const Vector2 middle{0.0f, (kBottom - kTop) * 0.5f};
+    const Vector2 picture{520.0f, 390.0f};
+    const Vector2 text{620.0f, 140.0f};
+    const Vector2 stats{620.0f, 330.0f};
+    constexpr float kPictureUp = 2.0f;
+    constexpr float kTextUp = 1.6f;
+    constexpr float kStatsUp = 1.4f;
+    constexpr float kGap = 20.0f;
+    const float upright = picture.y * kPictureUp + kGap + text.y * kTextUp + stats.y * kStatsUp;
+    const Placement acrossBlock = At({0.5f, 0.5f}, {1180.0f, stats.y + text.y}, middle);
+    GameObject& story = Node(world, overlay, "Story Panel", acrossBlock);
+    Orient(story, acrossBlock, At({0.5f, 0.5f}, {1180.0f, upright}, middle));
     ui.storyPanel = &story;
-    ui.storyImage = &Picture(world, story, "Story Image", At({0.0f, 0.5f}, {520, 390}), "");
-    // The text and the statistics share the column right of the picture; the statistics
-    // start with two empty lines and run to ten.
-    ui.storyText = &Label(world, story, "Story Text", At({1.0f, 1.0f}, {620, 140}), "", 24.0f,
-                          TextAnchor::UpperLeft);
-    ui.levelStatsText = &Label(world, story, "Level Stats", At({1.0f, 1.0f}, {620, 330}, {0, -140}),
-                               "", 22.0f, TextAnchor::UpperLeft);
+    const Placement acrossPicture = At({0.0f, 1.0f}, picture);
+    ui.storyImage = &Picture(world, story, "Story Image", acrossPicture, "");
+    Orient(ui.storyImage->gameObject(), acrossPicture, At({0.5f, 1.0f}, picture), kPictureUp);
+    // The text and the statistics share the column beside (or under) the picture; the
+    // statistics start with two empty lines and run to ten.
+    const Placement acrossText = At({1.0f, 1.0f}, text);
+    ui.storyText = &Label(world, story, "Story Text", acrossText, "", 24.0f, TextAnchor::UpperLeft);
+    const float textDown = picture.y * kPictureUp + kGap;
+    Orient(ui.storyText->gameObject(), acrossText, At({0.5f, 1.0f}, text, {0.0f, -textDown}),
+           kTextUp);
+    const Placement acrossStats = At({1.0f, 1.0f}, stats, {0, -text.y});
+    ui.levelStatsText =
+        &Label(world, story, "Level Stats", acrossStats, "", 22.0f, TextAnchor::UpperLeft);
+    Orient(ui.levelStatsText->gameObject(), acrossStats,
+           At({0.5f, 1.0f}, {text.x * kTextUp / kStatsUp, stats.y},
+              {0.0f, -(textDown + text.y * kTextUp)}),
+           kStatsUp);
 
     // One row along the bottom that centres whichever buttons the screen shows.
-    GameObject& row = Node(world, overlay, "Buttons",
-                           {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 64.0f}, {0, 24}});
+    const Placement rowAt{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 64.0f}, {0, 24}};
+    GameObject& row = Node(world, overlay, "Buttons", rowAt);
+    // Bigger for the thumbs of a phone held upright.
+    Orient(row, rowAt, rowAt, 1.25f);
     auto& layout = row.AddComponent<LayoutGroup>();
     layout.axis = LayoutAxis::Horizontal;
     layout.spacing = 16.0f;
@@ -364,6 +408,8 @@ void BuildShop(World& world, GameObject& panel, const UIManagerLayout& layout, U
                        LayoutAxis::Horizontal);
     ui.shopScrollRect = view.scroll;
     ui.shopScrollContent = view.content;
+    // As many rows of cards as fill the panel's height, whichever way the screen is held.
+    view.content->GetComponent<LayoutGroup>()->wrapToFill = true;
 
     const std::vector<int> checked = ShopButtonIds(layout);
     const auto isChecked = [&checked](int id) {
@@ -408,15 +454,23 @@ void BuildUpgrades(World& world, GameObject& panel, UIManager& ui) {
     for (int i = 0; i < 8; ++i) {
         const float x = -345.0f + 230.0f * static_cast<float>(i % 4);
         const float y = i < 4 ? 90.0f : -140.0f;
-        GameObject& caption = Node(world, panel, std::string(names[i]) + " Title",
-                                   At({0.5f, 0.5f}, {size.x + 16.0f, 32.0f}, {x, y + 88.0f}));
+        const Placement captionAt = At({0.5f, 0.5f}, {size.x + 16.0f, 32.0f}, {x, y + 88.0f});
+        GameObject& caption = Node(world, panel, std::string(names[i]) + " Title", captionAt);
         Text& title = caption.AddComponent<Text>();
         title.text = names[i];
         title.alignment = TextAnchor::MiddleCenter;
         title.raycastTarget = false;
-        Button& button = LabelledButton(world, panel, std::string(names[i]) + " Button",
-                                        At({0.5f, 0.5f}, size, {x, y}), "");
+        const Placement buttonAt = At({0.5f, 0.5f}, size, {x, y});
+        Button& button =
+            LabelledButton(world, panel, std::string(names[i]) + " Button", buttonAt, "");
         *labels[i] = &LabelOf(button);
+        // Upright, two tracks a row down the panel's height, larger for the thumb.
+        constexpr float kUp = 1.7f;
+        const float ux = i % 2 == 0 ? -220.0f : 220.0f;
+        const float uy = 555.0f - 370.0f * static_cast<float>(i / 2);
+        Orient(caption, captionAt, At({0.5f, 0.5f}, captionAt.sizeDelta, {ux, uy + 88.0f * kUp}),
+               kUp);
+        Orient(button.gameObject(), buttonAt, At({0.5f, 0.5f}, size, {ux, uy}), kUp);
     }
 }
 

@@ -32,6 +32,8 @@ void CombinedAimingAndFiring::OnEnable() {
     swipeSensitivity =
         prefs.GetFloat(PreferenceKeys::SwipeAiming, PreferenceKeys::SwipeAimingDefault);
     isGyroOpen = prefs.GetInt(PreferenceKeys::IsGyroOpen, PreferenceKeys::IsGyroOpenDefault) == 1;
+    invertVerticalAim =
+        prefs.GetInt(PreferenceKeys::InvertAim, PreferenceKeys::InvertAimDefault) == 1;
     Input& input = world().input;
     if (input.gyroSupported) {
         input.gyroEnabled = true;
@@ -72,7 +74,8 @@ void CombinedAimingAndFiring::HandleAiming() {
         ApplyGyroAiming();
     }
     for (const Touch& touch : world().input.touches()) {
-        if (IsInFireButtonArea(touch.position) || IsInZoomButtonArea(touch.position)) {
+        if (IsInFireButtonArea(touch.position) || IsInZoomButtonArea(touch.position) ||
+            IsInRocketButtonArea(touch.position)) {
             continue;
         }
         switch (touch.phase) {
@@ -107,10 +110,11 @@ void CombinedAimingAndFiring::ApplyGyroAiming() {
 }
 
 void CombinedAimingAndFiring::ApplySwipeAiming(Vector2 deltaPosition) {
-    // Dragging up raises the view, which is a smaller pitch.
-    swipeRotationAccumulator.x =
-        Mathf::Clamp(swipeRotationAccumulator.x - deltaPosition.y * swipeSensitivity, minXRotation,
-                     maxXRotation);
+    // Dragging up raises the view, which is a smaller pitch; the player may want it the other
+    // way round.
+    const float vertical = invertVerticalAim ? -deltaPosition.y : deltaPosition.y;
+    swipeRotationAccumulator.x = Mathf::Clamp(
+        swipeRotationAccumulator.x - vertical * swipeSensitivity, minXRotation, maxXRotation);
     swipeRotationAccumulator.y =
         Mathf::Clamp(swipeRotationAccumulator.y + deltaPosition.x * swipeSensitivity, minYRotation,
                      maxYRotation);
@@ -138,6 +142,12 @@ bool CombinedAimingAndFiring::IsInFireButtonArea(Vector2 touchPosition) const {
 bool CombinedAimingAndFiring::IsInZoomButtonArea(Vector2 touchPosition) const {
     const Screen& screen = world().screen;
     return InArea(zoomButtonArea, touchPosition, static_cast<float>(screen.width),
+                  static_cast<float>(screen.height));
+}
+
+bool CombinedAimingAndFiring::IsInRocketButtonArea(Vector2 touchPosition) const {
+    const Screen& screen = world().screen;
+    return InArea(rocketButtonArea, touchPosition, static_cast<float>(screen.width),
                   static_cast<float>(screen.height));
 }
 

@@ -33,6 +33,7 @@ class CombinedAimingAndFiring : public Behaviour<CombinedAimingAndFiring> {
     // Left and bottom edges are inside an area, right and top edges outside.
     bool IsInFireButtonArea(Vector2 touchPosition) const;
     bool IsInZoomButtonArea(Vector2 touchPosition) const;
+    bool IsInRocketButtonArea(Vector2 touchPosition) const;
     bool IsFiringButtonPressed() const;
 
     // Both rotations start with every component 0; they mean nothing until captured.
@@ -48,6 +49,7 @@ class CombinedAimingAndFiring : public Behaviour<CombinedAimingAndFiring> {
     float yRotation = 0.0f;
     float swipeSensitivity = 0.0f;
     float gyroscopeSensitivity = 0.0f;
+    bool invertVerticalAim = false;  // the player's choice, read when enabled
     // One swipe state for every finger on the screen.
     bool isTouching = false;
     Vector2 lastTouchPosition;
@@ -56,6 +58,8 @@ class CombinedAimingAndFiring : public Behaviour<CombinedAimingAndFiring> {
     // Normalised screen units from the bottom-left corner.
     Rect fireButtonArea{0.4f, 0.0f, 0.25f, 0.25f};
     Rect zoomButtonArea{0.4f, 0.0f, 0.2f, 0.2f};
+    // The rocket button's, skipped like the other two; empty until a HUD sets it.
+    Rect rocketButtonArea{0.0f, 0.0f, 0.0f, 0.0f};
 
     // Whether a calibration has ever run; before that the gyroscope has no rest pose.
     bool isCalibrated() const { return calibrated_; }

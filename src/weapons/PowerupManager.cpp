@@ -1,10 +1,14 @@
 #include "weapons/PowerupManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/GameData.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "platform/engine/World.h"
 #include "platform/render/FullScreenPass.h"
+#include "platform/ui/Text.h"
 
 namespace dg {
 
@@ -14,6 +18,28 @@ void PowerupManager::Start() {
     hub.OnLevelFail.Subscribe(*this, [this] { EndLevelPowerup(); });
     hub.OnPowerUpActivated.Subscribe(*this,
                                      [this](const std::string& type) { ApplyPowerUp(type); });
+}
+
+void PowerupManager::Update() {
+    Text* label = statusText.get();
+    if (!label) {
+        return;
+    }
+    const bool shown = isPowerupActive && !activeName_.empty();
+    if (label->gameObject().activeSelf() != shown) {
+        label->gameObject().SetActive(shown);
+    }
+    if (shown) {
+        const int seconds = static_cast<int>(std::ceil(RemainingSeconds()));
+        label->text = activeName_ + "  " + std::to_string(seconds) + " s";
+        if (const FullScreenPass* pass = fullScreenFeature.get()) {
+            label->color = {pass->color.r, pass->color.g, pass->color.b, 1.0f};
+        }
+    }
+}
+
+float PowerupManager::RemainingSeconds() const {
+    return activeName_.empty() ? 0.0f : std::max(0.0f, endsAt_ - world().time.time);
 }
 
 GameData* PowerupManager::record() const {
@@ -67,6 +93,8 @@ Routine PowerupManager::PowerUpCoroutine(std::string powerUpType) {
         // An unknown name changes nothing, yet counts as active until the next end.
         co_return;
     }
+    activeName_ = powerUpType;
+    endsAt_ = world().time.time + DurationSeconds;
     co_await Wait(DurationSeconds);
     RevertPowerup();
 }
@@ -112,6 +140,7 @@ void PowerupManager::RevertPowerup() {
     }
     DisableFullScreenEffect();
     isPowerupActive = false;
+    activeName_.clear();
 }
 
 void PowerupManager::EndPowerup() {

@@ -11,6 +11,7 @@ namespace dg {
 
 class FullScreenPass;
 class GameData;
+class Text;
 
 // Applies a barrel's power-up: for a while it boosts the gun values of the progress record
 // and tints the screen, then puts the saved values back. One at a time; at a level's end it
@@ -31,6 +32,8 @@ class PowerupManager : public Behaviour<PowerupManager> {
     static constexpr Color SuperHeroTint{64.0f / 255.0f, 224.0f / 255.0f, 208.0f / 255.0f, 1.0f};
 
     void Start() override;
+    // Keeps the HUD's power-up line (name and seconds left) in step with the running one.
+    void Update() override;
 
     void ApplyPowerUp(const std::string& powerUpType);
     void EnableFullScreenEffect(Color targetColor);
@@ -50,12 +53,22 @@ class PowerupManager : public Behaviour<PowerupManager> {
     int tempVar4 = 0;
     bool isPowerupActive = false;
     RoutineHandle powerupCoroutine;
+    // The HUD line that names the running power-up and its seconds left; hidden when none.
+    Ref<Text> statusText;
+
+    // The power-up whose changes are in the record now; empty when none (or an unknown one).
+    const std::string& activePowerup() const { return activeName_; }
+    // Game seconds until it ends, 0 when none runs.
+    float RemainingSeconds() const;
 
   private:
     static bool IsKnown(const std::string& powerUpType);
     Routine PowerUpCoroutine(std::string powerUpType);
     // The live record, or null in a scene without a game manager.
     GameData* record() const;
+
+    std::string activeName_;
+    float endsAt_ = 0.0f;
 };
 
 }  // namespace dg

@@ -167,10 +167,13 @@ ColliderUpdate& AddColliderUpdate(World& world, const ProjectileTemplates& proje
     return update;
 }
 
-PowerupManager& AddPowerupManager(World& world) {
+PowerupManager& AddPowerupManager(World& world, Text* statusText) {
     auto& tint = world.CreateObject("Power-up Tint").AddComponent<FullScreenPass>();
+    // A wash of the power-up's colour: the dinosaurs must stay in sight for its 7 s.
+    tint.opacity = weapons::kPowerupTintOpacity;
     auto& manager = world.CreateObject("Powerup Manager").AddComponent<PowerupManager>();
     manager.fullScreenFeature = &tint;
+    manager.statusText = statusText;
     return manager;
 }
 

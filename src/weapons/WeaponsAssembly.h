@@ -14,6 +14,7 @@ class CombinedAimingAndFiring;
 class FullScreenPass;
 class MachineGun;
 class PowerupManager;
+class Text;
 class ZoomToggle;
 
 // What a scene file would hold for the weapons: the projectile templates and their pools, the
@@ -31,6 +32,7 @@ inline constexpr int kRocketPoolSize = 6;
 inline constexpr float kBulletScale = 0.1f;
 inline constexpr float kRocketScale = 0.15f;
 inline constexpr const char* kFirePointName = "Fire Point";
+inline constexpr float kPowerupTintOpacity = 0.22f;
 
 }  // namespace weapons
 
@@ -69,7 +71,8 @@ GunRig BuildGunRig(World& world, GameObject& player, Button* rocketButton = null
 ColliderUpdate& AddColliderUpdate(World& world, const ProjectileTemplates& projectiles,
                                   const LevelTemplates& templates);
 
-// The power-up manager and the full-screen tint it switches.
-PowerupManager& AddPowerupManager(World& world);
+// The power-up manager and the full-screen wash it switches; the running power-up's name and
+// remaining time go to `statusText` when one is given.
+PowerupManager& AddPowerupManager(World& world, Text* statusText = nullptr);
 
 }  // namespace dg

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -178,6 +179,32 @@ TEST(ContentCheckTest, EveryScreenFindsItsStoryAndTheSlideShowsAreNotEmpty) {
     EXPECT_LE(c.introStoryList.stories.size(), 6u);
     EXPECT_GE(c.endingStoryList.stories.size(), 3u);
     EXPECT_LE(c.endingStoryList.stories.size(), 5u);
+}
+
+// A picture shows the dinosaurs its text names: runners on two legs are never drawn as a herd
+// of four-legged and long-necked giants.
+TEST(ContentCheckTest, StoriesOfRaptorsAndRunnersAreNotDrawnAsHerdsOfGiants) {
+    const Catalogues c = Shipped();
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        return text;
+    };
+    for (const LevelStoryDataList* list :
+         {&c.levelStoryList, &c.introStoryList, &c.endingStoryList}) {
+        for (const LevelStoryData& story : list->stories) {
+            const std::string text = lower(story.storyText);
+            const bool bipeds = text.find("raptor") != std::string::npos ||
+                                text.find("gallimimus") != std::string::npos ||
+                                text.find("compy") != std::string::npos;
+            const PictureRecipe* picture = c.pictures.Find(story.storyImage);
+            if (!bipeds || !picture) {
+                continue;
+            }
+            EXPECT_NE(picture->motif, "herd") << story.storyImage << ": " << story.storyText;
+            EXPECT_NE(picture->motif, "sunrise") << story.storyImage << ": " << story.storyText;
+        }
+    }
 }
 
 TEST(ContentCheckTest, EveryRouteLiesInsideTheAimingConeFromThePlayer) {

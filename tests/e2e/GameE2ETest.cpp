@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,16 +13,30 @@
 #include "content/CatalogueLoader.h"
 #include "content/scene/Bot.h"
 #include "content/scene/GameScene.h"
+#include "core/GameEventManager.h"
 #include "core/GameManager.h"
+#include "level/SpawnManagerNew.h"
 #include "persistence/GameDataJson.h"
+#include "persistence/PreferenceKeys.h"
 #include "persistence/SaveManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/files/Files.h"
+#include "platform/input/ControlSettings.h"
 #include "platform/services/FakeClock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "ui/UIManager.h"
+#include "ui/feedback/ControlsCard.h"
+#include "ui/feedback/ControlsPage.h"
+#include "ui/feedback/MenuGuide.h"
+#include "ui/feedback/PlayFeedback.h"
+#include "ui/menus/ConfirmationDialog.h"
 #include "ui/menus/PanelManager.h"
 
 namespace dg {
@@ -50,10 +65,11 @@ bool Clickable(Button* button) {
 
 // One running game: a world on its own data folder with a clock the test sets.
 struct Game {
-    explicit Game(const std::filesystem::path& folder, const Catalogues& catalogues)
+    explicit Game(const std::filesystem::path& folder, const Catalogues& catalogues,
+                  const SceneOptions& options = {})
         : world(WorldConfig{folder, 7}) {
         clock = FakeClock::InstallIn(world, DateTime::FromParts(2024, 3, 9, 23, 50, 0));
-        scene = BuildGameScene(world, catalogues);
+        scene = BuildGameScene(world, catalogues, options);
         world.Step(kFrame);
     }
     ~Game() { world.Shutdown(); }
@@ -177,6 +193,12 @@ class GameE2E : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::unique_ptr<Game> Launch() { return std::make_unique<Game>(folder, catalogues); }
+    // A developer's run, with the test panel.
+    std::unique_ptr<Game> LaunchDev() {
+        SceneOptions options;
+        options.devTools = true;
+        return std::make_unique<Game>(folder, catalogues, options);
+    }
 
     Catalogues catalogues;
     std::filesystem::path folder;
@@ -358,7 +380,8 @@ TEST_F(GameE2E, OutOfAmmunitionLeadsToTheShopWhereBuyingAmmoLetsThePlayerContinu
     // Nearly empty, with the gold for a box.
     game->data().ammoCount = 40;
     game->data().gold = 5000;
-    game->Click(game->ui().fireGunButton, 1);
+    // The fire control is held down, as a finger holds it.
+    ASSERT_TRUE(game->ui().fireGunButton->PointerDown());
     ASSERT_TRUE(game->Until([&] { return game->ui().isOutOfAmmo; }, 30.0f));
     game->Frames(30);
     ASSERT_TRUE(game->ui().paused);
@@ -413,14 +436,19 @@ TEST_F(GameE2E, TheSaveWrittenAtLevelEndIsReadBackByANewWorld) {
 
 TEST_F(GameE2E, ResetFromTheTestPanelStartsTheRecordOverAndSavesIt) {
     {
-        auto game = Launch();
+        auto game = LaunchDev();
         game->FirstLaunchToMenu();
         game->Click(game->scene.menu.test);
         game->Click(game->scene.menu.maxUpgrade);
         game->Click(game->scene.menu.maxAmmo);
         EXPECT_GT(game->data().ammoDamage, GameData{}.ammoDamage);
         game->Click(game->scene.menu.save);
+        // The reset asks first: no keeps everything, yes starts over.
         game->Click(game->scene.menu.reset);
+        game->Click(game->scene.confirm->noButton);
+        EXPECT_GT(game->data().ammoDamage, GameData{}.ammoDamage);
+        game->Click(game->scene.menu.reset);
+        game->Click(game->scene.confirm->yesButton);
         EXPECT_EQ(game->data().ammoDamage, GameData{}.ammoDamage);
         EXPECT_EQ(game->data().ammoCount, GameData{}.ammoCount);
         EXPECT_EQ(game->data().maxMapLevel, 1);
@@ -454,8 +482,18 @@ TEST_F(GameE2E, ADailyGiftClaimedBeforeMidnightIsOfferedAgainAfterIt) {
     EXPECT_GT(game->data().ammoCount, afterFirst);
 }
 
+TEST_F(GameE2E, TheTestPanelIsOnlyThereForDevelopers) {
+    auto player = Launch();
+    player->FirstLaunchToMenu();
+    EXPECT_FALSE(Clickable(player->scene.menu.test));
+    player.reset();
+    auto developer = LaunchDev();
+    developer->Frames(5);
+    EXPECT_TRUE(Clickable(developer->scene.menu.test));
+}
+
 TEST_F(GameE2E, TheTestPanelPlaysTestLevel87) {
-    auto game = Launch();
+    auto game = LaunchDev();
     game->FirstLaunchToMenu();
     game->Click(game->scene.menu.test);
     game->Click(game->scene.menu.playTestLevel);
@@ -483,6 +521,167 @@ TEST_F(GameE2E, TheStorePricesShowOnTheGoldPacks) {
         EXPECT_FALSE(price->GetComponent<Text>()->text.empty()) << "pack " << id;
     }
     EXPECT_GT(packs, 0);
+}
+
+TEST_F(GameE2E, TheMapMarksWonAndLockedLevelsAndBringsTheNextOneIntoView) {
+    auto game = Launch();
+    game->FirstLaunchToMenu();
+    const MenuGuide& guide = *game->scene.menuGuide;
+    ASSERT_EQ(guide.scrolledToLevel, 1);
+    // Three levels won: the fourth is next.
+    game->data().maxMapLevel = 4;
+    GameEventManager::Of(game->world).OnLevelMapUpdate.Raise();
+    game->Frames(2);
+    ASSERT_EQ(guide.mapMarks.size(), game->ui().mapLevelButtons.size());
+    for (size_t i = 0; i < guide.mapMarks.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const MenuGuide::MapButtonMarks& marks = guide.mapMarks[i];
+        EXPECT_EQ(Visible(ObjectOf(marks.won)), i < 3);
+        EXPECT_EQ(Visible(ObjectOf(marks.next)), i == 3);
+        EXPECT_EQ(Visible(ObjectOf(marks.locked)), i > 3);
+    }
+    EXPECT_EQ(guide.scrolledToLevel, 4);
+    // The next level's button lies inside the map's view, whole.
+    const ScrollRect& scroll = *game->ui().mapScrollRect;
+    const RectTransform& view =
+        scroll.viewport ? *scroll.viewport : *scroll.GetComponent<RectTransform>();
+    const RectTransform& item = *game->ui().mapLevelButtons[3]->GetComponent<RectTransform>();
+    const Rect v = view.rect();
+    const Rect r = item.rect();
+    const float viewTop = view.ToCanvas({v.x, v.y + v.height}).y;
+    const float viewBottom = view.ToCanvas({v.x, v.y}).y;
+    EXPECT_LE(item.ToCanvas({r.x, r.y + r.height}).y, viewTop + 0.5f);
+    EXPECT_GE(item.ToCanvas({r.x, r.y}).y, viewBottom - 0.5f);
+    EXPECT_LT(scroll.verticalNormalizedPosition(), 1.0f);
+}
+
+TEST_F(GameE2E, EachUpgradeShowsTheValueItsNextLevelBuysAndItsPrice) {
+    auto game = Launch();
+    game->FirstLaunchToMenu();
+    game->Click(game->scene.menu.upgrades);
+    const MenuGuide& guide = *game->scene.menuGuide;
+    // Short of gold: every track says how much is missing and cannot be bought.
+    for (const MenuGuide::UpgradeMarks& marks : guide.upgradeMarks) {
+        const auto& tracks = game->data().upgrades;
+        const auto track = std::find_if(tracks.begin(), tracks.end(),
+                                        [&](const UpgradeData& t) { return t.name == marks.name; });
+        ASSERT_NE(track, tracks.end());
+        EXPECT_EQ(
+            marks.shortfall->text,
+            "Need " + std::to_string(track->nextUpgradeCost - game->data().gold) + " more gold");
+    }
+    for (Button* b : game->scene.menu.upgrades8) {
+        EXPECT_FALSE(Clickable(b));
+    }
+    // One level of every track bought: each preview reads the next step of the upgrade rows.
+    game->data().gold = 1000000;
+    GameEventManager::Of(game->world).OnUpgradeScreenActivate.Raise();
+    for (Button* b : game->scene.menu.upgrades8) {
+        game->Click(b, 1);
+    }
+    for (const UpgradeData& track : game->data().upgrades) {
+        SCOPED_TRACE(track.name);
+        const UpgradeLevel* next =
+            catalogues.upgradeList.FindStep(track.type, track.nextUpgradeLevel);
+        ASSERT_NE(next, nullptr);
+        const auto marks =
+            std::find_if(guide.upgradeMarks.begin(), guide.upgradeMarks.end(),
+                         [&](const MenuGuide::UpgradeMarks& m) { return m.name == track.name; });
+        ASSERT_NE(marks, guide.upgradeMarks.end());
+        EXPECT_EQ(marks->preview->text, std::to_string(track.currentValue) + " \u2192 " +
+                                            std::to_string(next->value) + " " +
+                                            UpgradeUnit(track.type));
+        EXPECT_EQ(track.nextUpgradeCost, next->cost);
+        EXPECT_TRUE(Visible(ObjectOf(marks->coin)));
+        EXPECT_FALSE(Visible(ObjectOf(marks->shortfall)));
+    }
+}
+
+TEST_F(GameE2E, TheStakesBarsFillWithEscapesAgainstTheLevelsLimits) {
+    auto game = Launch();
+    game->SkipIntro();
+    game->ContinueIntoPlay();
+    const LevelData& level = game->scene.play.director->currentLevelData;
+    ASSERT_GT(level.maxFugitives, 1);
+    ASSERT_GT(level.maxTotalDamage, 1);
+    GameManager& gm = *game->scene.gameManager;
+    gm.levelFugitives = level.maxFugitives / 2;
+    gm.levelDamage = level.maxTotalDamage;
+    game->Frames(1);
+    const PlayFeedback& feedback = *game->scene.feedback;
+    EXPECT_FLOAT_EQ(feedback.stakes.fugitives, static_cast<float>(level.maxFugitives / 2) /
+                                                   static_cast<float>(level.maxFugitives));
+    EXPECT_FLOAT_EQ(feedback.stakes.damage, 1.0f);
+    EXPECT_FLOAT_EQ(feedback.fugitiveBar->fillAmount(), feedback.stakes.fugitives);
+    EXPECT_FLOAT_EQ(feedback.damageBar->fillAmount(), 1.0f);
+}
+
+TEST_F(GameE2E, TheControlsCardGreetsTheFirstLevelOnceAndReturnsFromTheSettings) {
+    {
+        auto game = Launch();
+        game->SkipIntro();
+        ControlsCard& card = *game->scene.controlsCard;
+        ASSERT_TRUE(card.IsShown());
+        game->Click(card.dismiss);
+        EXPECT_FALSE(card.IsShown());
+        game->QuitToMenu();
+    }
+    auto game = Launch();
+    game->Click(game->scene.menu.play);
+    EXPECT_FALSE(game->scene.controlsCard->IsShown());
+    game->QuitToMenu();
+    game->Click(game->scene.menu.settings);
+    game->Click(game->world.Find("Controls Button")->GetComponent<Button>());
+    game->Click(game->scene.controlsPage->showCard);
+    EXPECT_TRUE(game->scene.controlsCard->IsShown());
+}
+
+TEST_F(GameE2E, TheControlSettingsAreKeptInThePreferences) {
+    {
+        auto game = Launch();
+        game->FirstLaunchToMenu();
+        // A frontend with a keyboard.
+        ControlSettings::Of(game->world).keyboard = true;
+        game->Click(game->scene.menu.settings);
+        ControlsPage& page = *game->scene.controlsPage;
+        game->Click(game->world.Find("Controls Button")->GetComponent<Button>());
+        page.mouseSpeed->SetValue(2.5f);
+        page.invertAim->Click();
+        page.fullScreen->Click();
+        game->Click(page.uiSmaller);
+        game->Click(page.keyButtons[0]);
+        // The frontend hands the next key pressed to the control waiting for one.
+        ControlSettings& controls = ControlSettings::Of(game->world);
+        ASSERT_TRUE(controls.capturing);
+        controls.Bind(controls.captureAction, 'q');
+        controls.capturing = false;
+        game->Frames(1);
+    }
+    auto game = Launch();
+    const ControlSettings& controls = ControlSettings::Of(game->world);
+    EXPECT_FLOAT_EQ(controls.mouseAimScale, 2.5f);
+    EXPECT_NEAR(controls.uiScale, 0.9f, 1e-4f);
+    EXPECT_TRUE(game->world.screen.fullScreen);
+    EXPECT_EQ(controls.Key(ControlSettings::Action::Rocket), 'q');
+    EXPECT_EQ(game->world.prefs.GetInt(PreferenceKeys::InvertAim), 1);
+}
+
+TEST_F(GameE2E, EveryKillOfAPlayedLevelFlashesAndEveryGoldItPaysRises) {
+    auto game = Launch();
+    game->SkipIntro();
+    const std::vector<BotLevelResult> results = game->BotPlays(1);
+    ASSERT_EQ(results.size(), 1u);
+    const PlayFeedback& feedback = *game->scene.feedback;
+    EXPECT_EQ(feedback.kills, results.front().kills);
+    EXPECT_GE(feedback.hits, feedback.kills);
+    int risen = 0;
+    for (const int amount : feedback.goldShown) {
+        EXPECT_GT(amount, 0);
+        risen += amount;
+    }
+    // The last kill ends the level at once: its gold is told by the end screen instead.
+    EXPECT_LE(risen, results.front().goldEarned);
+    EXPECT_GE(static_cast<int>(feedback.goldShown.size()), results.front().kills - 1);
 }
 
 }  // namespace

@@ -271,7 +271,8 @@ TEST(GameEconomy, StoreFailureShowsAPopupThatOkCloses) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->parent(), s.world.Find("Main Menu"));
     EXPECT_EQ(popup->FindChild("Message")->GetComponent<Text>()->text,
-              "Purchase failed: UserCancelled");
+              "The purchase was cancelled.\nNo money was charged.");
+    EXPECT_TRUE(s.log->Contains(LogLevel::Warning, "Purchase failed: UserCancelled"));
     EXPECT_EQ(popup->FindChild("OK/Label")->GetComponent<Text>()->text, "OK");
     EXPECT_EQ(s.popupTemplate->FindChild("Message")->GetComponent<Text>()->text, "")
         << "the template is never written to";
@@ -279,6 +280,20 @@ TEST(GameEconomy, StoreFailureShowsAPopupThatOkCloses) {
     EXPECT_TRUE(popup->FindChild("OK")->GetComponent<Button>()->Click());
     s.Frame();
     EXPECT_EQ(s.world.Find("Message Popup(Clone)"), nullptr);
+}
+
+TEST(GameEconomy, AFailedPurchaseReadsAsASentenceWhateverTheStoreSays) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Purchase failed: UserCancelled", "The purchase was cancelled.\nNo money was charged."},
+        {"Purchase failed: Another purchase is in progress",
+         "Another purchase is still open.\nFinish it, then try again."},
+        {"Purchase failed: BillingUnavailable",
+         "The purchase could not be completed.\nNo money was charged; please try again later."},
+        {"no reason at all",
+         "The purchase could not be completed.\nNo money was charged; please try again later."}};
+    for (const auto& [message, sentence] : cases) {
+        EXPECT_EQ(GameEconomy::PurchaseFailureSentence(message), sentence) << message;
+    }
 }
 
 TEST(GameEconomy, ShortcutsFillTheStocksAndMaxTheGunWithoutSaving) {

@@ -40,7 +40,9 @@ TEST(InAppStore, FailuresAndStrangersAreReportedNotPaid) {
     const GameObject* popup = s.world.Find("Message Popup(Clone)");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->FindChild("Message")->GetComponent<Text>()->text,
-              "Purchase failed: Payment declined");
+              "The purchase could not be completed.\nNo money was charged; please try again "
+              "later.");
+    EXPECT_TRUE(s.log->Contains(LogLevel::Warning, "Purchase failed: Payment declined"));
 
     s.store->BuyProduct("gold_mega");
     EXPECT_TRUE(s.log->Contains(LogLevel::Error, "Unknown store product: gold_mega"));

@@ -153,6 +153,49 @@ TEST(InputMapper, ControlsBecomeTheGameKeys) {
     }
 }
 
+InputEvent Letter(char c, bool down = true) {
+    InputEvent e;
+    e.type = InputEventType::Key;
+    e.key = Key::Other;
+    e.character = c;
+    e.down = down;
+    return e;
+}
+
+TEST(InputMapper, TheMouseAimsAtThePlayersSpeed) {
+    AimScene s;
+    ControlSettings& controls = ControlSettings::Of(s.world);
+    controls.mouseAimScale = 2.0f;
+    s.mapper.SetControls(&controls);
+    s.Frame({Motion(50.0f, 0.0f)});
+    s.Frame();
+    EXPECT_FLOAT_EQ(s.aim->yRotation, 20.0f);
+}
+
+TEST(InputMapper, ARechosenKeyTakesItsControlAndTheOldLetterGoesQuiet) {
+    AimScene s;
+    ControlSettings& controls = ControlSettings::Of(s.world);
+    controls.keyboard = true;
+    s.mapper.SetControls(&controls);
+    // The settings wait for a key: the next letter is bound, never handed to the game.
+    controls.capturing = true;
+    controls.captureAction = ControlSettings::Action::Pause;
+    EXPECT_FALSE(CaptureKey(controls, KeyEvent(Key::F11, true)));  // no letter: not taken
+    EXPECT_TRUE(CaptureKey(controls, Letter('k')));
+    EXPECT_FALSE(controls.capturing);
+    EXPECT_EQ(controls.Key(ControlSettings::Action::Pause), 'k');
+    s.Frame({Letter('k')});
+    EXPECT_TRUE(s.world.input.GetKeyDown(KeyCode::Escape));
+    s.Frame({Letter('k', false)});
+    s.Frame({Letter('p')});
+    EXPECT_FALSE(s.world.input.GetKeyDown(KeyCode::Escape));
+    // Escape gives up waiting and changes nothing.
+    controls.capturing = true;
+    EXPECT_TRUE(CaptureKey(controls, KeyEvent(Key::Escape, true)));
+    EXPECT_FALSE(controls.capturing);
+    EXPECT_EQ(controls.Key(ControlSettings::Action::Pause), 'k');
+}
+
 TEST(InputMapper, ReleasingFireLetsGoOnlyWhenNoOtherHandHoldsIt) {
     AimScene s;
     s.Frame({MouseButtonEvent(MouseButton::Left, true), Pad(PadAxis::RightTrigger, 1.0f)});

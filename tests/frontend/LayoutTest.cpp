@@ -17,19 +17,22 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 #include "ui/UIManagerScene.h"
+#include "ui/feedback/ControlsCard.h"
 #include "ui/menus/PanelManager.h"
 
 namespace dg {
 namespace {
 
 // The window sizes every screen is checked at: the reference, a bigger one of the same
-// shape, 4:3 and ultrawide.
-constexpr std::pair<int, int> kWindows[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2560, 1080}};
+// shape, 4:3 twice, ultrawide, a phone held across and a phone held upright.
+constexpr std::pair<int, int> kWindows[] = {{1280, 720},  {1920, 1080}, {1024, 768}, {2560, 1080},
+                                            {2340, 1080}, {800, 600},   {720, 1280}};
 
 std::string SizeName(int w, int h) {
     return std::to_string(w) + "x" + std::to_string(h);
@@ -171,8 +174,12 @@ class GameWindow {
         const Catalogues catalogues = LoadCatalogues(data && *data ? data : "data");
         if (returningPlayer) {
             world.prefs.SetInt(PreferenceKeys::IntroShown, 1);
+            world.prefs.SetInt(PreferenceKeys::ControlsCardShown, 1);
         }
-        scene = BuildGameScene(world, catalogues);
+        // A developer's menu: it has every entry a player's has, and the test panel's.
+        SceneOptions options;
+        options.devTools = true;
+        scene = BuildGameScene(world, catalogues, options);
         Frames(60);
     }
     ~GameWindow() {
@@ -214,9 +221,11 @@ class GameWindow {
             if (const auto* scroll = p->GetComponent<ScrollRect>(); scroll && scroll->viewport) {
                 const Rect view =
                     WidgetDrawer::WindowRect(scroll->viewport->gameObject(), viewport);
-                if ((scroll->vertical && (r.x < view.x - 0.5f || r.xMax() > view.xMax() + 0.5f)) ||
-                    (scroll->horizontal &&
-                     (r.y < view.y - 0.5f || r.yMax() > view.yMax() + 0.5f))) {
+                // A view that pans both ways (the zoomable map) cuts its items on any side.
+                const bool across = scroll->horizontal && !scroll->vertical;
+                const bool down = scroll->vertical && !scroll->horizontal;
+                if ((down && (r.x < view.x - 0.5f || r.xMax() > view.xMax() + 0.5f)) ||
+                    (across && (r.y < view.y - 0.5f || r.yMax() > view.yMax() + 0.5f))) {
                     return false;
                 }
             }
@@ -310,6 +319,23 @@ std::vector<Screen> Screens() {
         panel("Settings Panel", &MenuControls::settings),
         panel("Credits Panel", &MenuControls::credits),
         panel("Test Panel", &MenuControls::test),
+        {"controls and display",
+         true,
+         [](GameWindow& g) {
+             g.Press(g.scene.menu.settings);
+             g.Press("Controls Button");
+         },
+         WithEntries({"Controls Page"}),
+         {"Controls Page", "Counters"}},
+        {"the controls card over a level's start",
+         true,
+         [](GameWindow& g) {
+             g.Press(g.scene.menu.play);
+             g.scene.controlsCard->Show();
+             g.Frames(2);
+         },
+         {"Controls Card Cover"},
+         {"Controls Card Box"}},
         {"level start", true, [](GameWindow& g) { g.Press(g.scene.menu.play); }, overlay, story},
         {"tutorial", true,
          [](GameWindow& g) {
@@ -355,7 +381,7 @@ std::vector<Screen> Screens() {
          true,
          [](GameWindow& g) {
              g.Press(g.scene.menu.shop);
-             g.scene.economy->ShowMessage("Purchase failed: UserCancelled");
+             g.scene.economy->ReportPurchaseFailure("Purchase failed: UserCancelled");
          },
          {"Message Popup(Clone)"},
          {}},
@@ -379,7 +405,7 @@ std::vector<Screen> Screens() {
          false,
          [](GameWindow&) {},
          {"Intro Panel"},
-         {"Slide Image", "Slide Text", "Next Button"}},
+         {"Slide Image", "Slide Text", "Next Button", "Skip Button"}},
     };
 }
 
@@ -409,6 +435,10 @@ TEST(Layout, EveryScreensButtonsShowWholeApartAndWithinReach) {
                 }
                 EXPECT_TRUE(Inside(r, w, h)) << name;
                 EXPECT_TRUE(g.FitsItsScrollView(b->gameObject())) << name;
+                // The touch controls take touches, not the pointer, which passes through.
+                if (!CanvasGroup::BlocksRaycastsAt(b->gameObject())) {
+                    continue;
+                }
                 const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
                 EXPECT_EQ(g.drawer.SelectableAt(centre), b) << name << " lies under something";
             }
@@ -453,11 +483,14 @@ TEST(Layout, TheIntroSlidesLieOverTheWholeMenu) {
             const Rect r = g.ShownRect(b->gameObject());
             const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
             const Selectable* top = g.drawer.SelectableAt(centre);
-            // Nothing but the slides' own button takes a press.
-            if (b == g.scene.menu.nextSlide) {
+            // Nothing but the slides' own buttons takes a press.
+            const auto own = [&g](const Selectable* s) {
+                return s == g.scene.menu.nextSlide || s == g.scene.menu.skipSlides;
+            };
+            if (own(b)) {
                 EXPECT_EQ(top, b);
             } else if (top) {
-                EXPECT_EQ(top, g.scene.menu.nextSlide) << b->gameObject().name;
+                EXPECT_TRUE(own(top)) << b->gameObject().name;
             }
         }
     }
@@ -515,6 +548,64 @@ TEST(Layout, TheGiftsTheAdGoldAndTheCardsReadAsTheShops) {
         EXPECT_NE(
             card.FindChild("Label")->GetComponent<Text>()->text.find(std::to_string(item.amount)),
             std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace dg
+
+namespace dg {
+namespace {
+
+Rect Union(const Rect& a, const Rect& b) {
+    const float x = std::min(a.x, b.x);
+    const float y = std::min(a.y, b.y);
+    return {x, y, std::max(a.xMax(), b.xMax()) - x, std::max(a.yMax(), b.yMax()) - y};
+}
+
+// Held across or upright, the overlay's picture and text stand together in the middle, and
+// the shop's cards fill its view's height rather than a strip of it.
+TEST(Layout, TheOverlayAndTheShopUseTheWholeScreenEitherWayItIsHeld) {
+    GameWindow g(true);
+    IntoPlay(g);
+    g.Press(g.ui().pauseButton.get());
+    g.ui().storyText->text = "A story of two lines\nat most";
+    for (const auto& [w, h] : kWindows) {
+        SCOPED_TRACE(SizeName(w, h));
+        g.DrawAt(w, h);
+        const Rect picture = g.ShownRect(g.ui().storyImage->gameObject());
+        const Rect text = g.ShownRect(g.ui().storyText->gameObject());
+        const Rect header = g.ShownRect(g.ui().headerText->gameObject());
+        const Rect buttons = g.ShownRect(*g.world.Find("Buttons"));
+        // Tops level with each other across, the text under the picture upright.
+        if (h > w) {
+            EXPECT_NEAR(text.y, picture.yMax(), 40.0f * g.viewport.scale);
+            EXPECT_GT(picture.width, 0.7f * static_cast<float>(w));
+        } else {
+            EXPECT_NEAR(text.y, picture.y, 8.0f * g.viewport.scale);
+        }
+        // The block's middle lies in the middle between the header and the buttons.
+        const Rect block = Union(picture, text);
+        const float middle = (header.yMax() + buttons.y) * 0.5f;
+        EXPECT_NEAR(block.y + block.height * 0.5f, middle, 0.2f * (buttons.y - header.yMax()));
+    }
+
+    GameWindow shop(true);
+    shop.Press(shop.scene.menu.shop);
+    const ScrollRect& scroll = *shop.ui().shopScrollRect;
+    for (const auto& [w, h] : kWindows) {
+        SCOPED_TRACE(SizeName(w, h));
+        shop.DrawAt(w, h);
+        const Rect view = WidgetDrawer::WindowRect(scroll.viewport->gameObject(), shop.viewport);
+        Rect cards = shop.ShownRect(shop.scene.menu.shopItems.front()->gameObject());
+        for (const Button* card : shop.scene.menu.shopItems) {
+            const Rect r = shop.ShownRect(card->gameObject());
+            if (r.width > 0.0f && r.height > 0.0f) {
+                cards = Union(cards, r);
+            }
+        }
+        EXPECT_GT(cards.height, 0.8f * view.height);
+        EXPECT_GT(cards.width, 0.8f * view.width);
     }
 }
 

@@ -52,5 +52,21 @@ TEST(Pictures, TheMotifAndSeedShapeThePicture) {
     EXPECT_GT(top.b, top.r);
 }
 
+TEST(Pictures, TheIconIsARoundedTileAtEverySize) {
+    for (const int size : {16, 48, 256}) {
+        SCOPED_TRACE(size);
+        const Pixmap icon = PaintIcon(size);
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        const auto alpha = [&](int x, int y) { return icon.rgba[(y * size + x) * 4 + 3]; };
+        EXPECT_EQ(alpha(0, 0), 0);
+        EXPECT_EQ(alpha(size - 1, size - 1), 0);
+        EXPECT_EQ(alpha(size / 2, size / 2), 255);
+        EXPECT_EQ(alpha(size / 2, 0), 255);  // the edges are straight between the corners
+        EXPECT_GT(Colours(icon), 8u);
+        EXPECT_EQ(icon.rgba, PaintIcon(size).rgba);
+    }
+}
+
 }  // namespace
 }  // namespace dg::render

@@ -329,10 +329,9 @@ TEST(SaveFile, ResetRestoresRecordAndEveryPreferenceDefault) {
     s.hub().OnGameReset.Subscribe([&] { ++resets; });
 
     s.save->ResetGameData();
-    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::MusicVolume, PreferenceKeys::MusicVolumeDefault),
-              0.2f);
-    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::SfxVolume, PreferenceKeys::SfxVolumeDefault), 0.5f);
-    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::GunVolume, PreferenceKeys::GunVolumeDefault), 0.1f);
+    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::MusicVolume, -1.0f), -1.0f);
+    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::SfxVolume, -1.0f), -1.0f);
+    EXPECT_EQ(prefs.GetFloat(PreferenceKeys::GunVolume, -1.0f), -1.0f);
     EXPECT_EQ(prefs.GetFloat(PreferenceKeys::SwipeAiming, PreferenceKeys::SwipeAimingDefault),
               0.2f);
     EXPECT_EQ(prefs.GetFloat(PreferenceKeys::GyroAiming, PreferenceKeys::GyroAimingDefault), 1.0f);

@@ -160,8 +160,12 @@ TEST(ShopPanel, ShortOfAmmoTheShopScrollsToTheAmmoItem) {
     s.data().ammoCount = 10;
     s.hub().CheckContinueButton.Raise();
     s.hub().OnShopScreenActivate.Raise();
-    // Items of 210 with 16 around and between: the second one's centre is at 347 of 1372.
-    EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 347.0f / 1372.0f, 1e-4f);
+    // The ammunition card's centre over the content's width, as the cards are laid out.
+    const RectTransform& item = *s.ui->targetAmmoItem;
+    const float centre = item.localPosition().x + 0.5f * item.rect().width;
+    const float expected = centre / s.ui->shopScrollContent->rect().width;
+    EXPECT_GT(expected, 0.1f);
+    EXPECT_NEAR(scroll.horizontalNormalizedPosition(), expected, 1e-4f);
 }
 
 TEST(ShopPanel, MapScrollsToItsTarget) {

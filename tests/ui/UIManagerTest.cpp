@@ -140,6 +140,22 @@ TEST(UIManagerScreens, EachScreenTypeAppliesItsRowOnOpening) {
     }
 }
 
+// The win story praising a level with no escape is drawn only when none escaped.
+TEST(UIManagerScreens, AWinWithFugitivesNeverClaimsThatNoneGotThrough) {
+    for (const int fugitives : {0, 1}) {
+        HudScene s;
+        s.gm->levelFugitives = fugitives;
+        std::set<int> drawn;
+        for (int i = 0; i < 100; ++i) {
+            s.ui->EndLevel();
+            drawn.insert(s.StoryShown());
+        }
+        const std::set<int> expected =
+            fugitives == 0 ? std::set<int>{90, 91, 92} : std::set<int>{90, 91};
+        EXPECT_EQ(drawn, expected) << fugitives << " fugitives";
+    }
+}
+
 TEST(UIManagerScreens, ClosingHidesSixButtonsAfterItsFadeAndKeepsTheStory) {
     HudScene s;
     s.ui->ToggleScreen("StartLevelStory", true, true, false, 2);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "persistence/PreferenceKeys.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
@@ -195,6 +196,16 @@ TEST(Aiming, ReEnablingReloadsTheSettingsAndKeepsTheSwipeAim) {
     scene.rig->SetActive(true);
     scene.Swipe({300, 300}, {100, 0});
     EXPECT_FLOAT_EQ(scene.aim->yRotation, 30.0f);
+}
+
+TEST(Aiming, TheInvertedVerticalAimTurnsUpSwipesDownAndLeavesTheSidesAlone) {
+    AimScene scene;
+    scene.world.prefs.SetInt(PreferenceKeys::InvertAim, 1);
+    scene.rig->SetActive(false);
+    scene.rig->SetActive(true);
+    scene.Swipe({300, 300}, {100, 100});
+    EXPECT_FLOAT_EQ(scene.aim->xRotation, 20.0f);
+    EXPECT_FLOAT_EQ(scene.aim->yRotation, 20.0f);
 }
 
 TEST(Aiming, GyroscopeMeasuresTheTiltFromTheCalibratedPose) {

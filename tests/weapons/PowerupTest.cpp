@@ -10,7 +10,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/render/FullScreenPass.h"
+#include "platform/ui/Text.h"
 #include "weapons/PowerupManager.h"
+#include "weapons/WeaponsAssembly.h"
 
 namespace dg {
 namespace {
@@ -231,6 +233,40 @@ TEST(Powerups, WithoutATintPassTheRecordStillChanges) {
     EXPECT_FALSE(scene.pass->isDrawn());
     scene.RunTo(7.05);
     EXPECT_EQ(scene.data().rpm, 400);
+}
+
+// The scene's manager: a see-through wash, and the HUD naming the power-up with its time.
+TEST(Powerups, TheSceneWashesTheScreenAndTheHudCountsTheSecondsDown) {
+    World world;
+    GameManager& gm = world.CreateObject("Game Manager").AddComponent<GameManager>();
+    gm.gameData = GameData(&GameEventManager::Of(world));
+    Text& label = world.CreateObject("Power-up").AddComponent<Text>();
+    label.gameObject().SetActive(false);
+    PowerupManager& manager = AddPowerupManager(world, &label);
+    world.Step(kFrameSeconds);
+    ASSERT_NE(manager.fullScreenFeature.get(), nullptr);
+    const FullScreenPass& pass = *manager.fullScreenFeature;
+
+    GameEventManager::Of(world).OnPowerUpActivated.Raise("Super Hero");
+    world.Step(kFrameSeconds);
+    EXPECT_TRUE(pass.isDrawn());
+    EXPECT_FLOAT_EQ(pass.color.a, 1.0f);
+    EXPECT_LE(pass.color.a * pass.opacity, 0.3f) << "the scene stays readable under the tint";
+    EXPECT_TRUE(label.gameObject().activeSelf());
+    EXPECT_EQ(label.text, "Super Hero  7 s");
+    EXPECT_FLOAT_EQ(label.color.g, PowerupManager::SuperHeroTint.g);
+
+    while (world.time.time < 3.5f) {
+        world.Step(kFrameSeconds);
+    }
+    EXPECT_EQ(label.text, "Super Hero  4 s");
+    EXPECT_EQ(manager.activePowerup(), "Super Hero");
+    while (world.time.time < 7.2f) {
+        world.Step(kFrameSeconds);
+    }
+    EXPECT_FALSE(manager.isPowerupActive);
+    EXPECT_FALSE(label.gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(manager.RemainingSeconds(), 0.0f);
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ void Bot::BeforeFrame() {
 void Bot::OnOverlay() {
     UIManager& ui = *scene_.ui;
     EndTouch();
-    if (scene_.rig.gun && scene_.rig.gun->isShooting) {
-        Click(ObjectOf(ui.fireGunButton));  // release the fire control
+    if (Button* fire = ui.fireGunButton.get()) {
+        fire->PointerUp();  // let go of the fire control
     }
     GameManager& gm = *scene_.gameManager;
     if (Clickable(ObjectOf(ui.tutorialScreenButton))) {
@@ -381,9 +381,13 @@ void Bot::EndTouch() {
 }
 
 void Bot::SetShooting(bool on) {
-    MachineGun* gun = scene_.rig.gun;
-    if (gun && gun->isShooting != on) {
-        Click(ObjectOf(scene_.ui->fireGunButton));
+    // The fire control is held as a finger holds it.
+    if (Button* fire = scene_.ui->fireGunButton.get(); fire && fire->isHeld() != on) {
+        if (on) {
+            fire->PointerDown();
+        } else {
+            fire->PointerUp();
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "economy/DailyGiftManager.h"
 #include "economy/GameEconomy.h"
 #include "economy/InAppStore.h"
+#include "frontend/controls/TouchControls.h"
 #include "level/SpawnManagerNew.h"
 #include "persistence/FirebaseManager.h"
 #include "persistence/SaveManager.h"
@@ -27,7 +28,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OrientationLayout.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -38,6 +41,11 @@
 #include "ui/UIManagerScene.h"
 #include "ui/audio/AudioManager.h"
 #include "ui/audio/SliderScript.h"
+#include "ui/feedback/ControlsCard.h"
+#include "ui/feedback/ControlsPage.h"
+#include "ui/feedback/CoverFit.h"
+#include "ui/feedback/MenuGuide.h"
+#include "ui/feedback/PlayFeedback.h"
 #include "ui/menus/ConfirmationDialog.h"
 #include "ui/menus/Credits.h"
 #include "ui/menus/MapZoom.h"
@@ -109,6 +117,12 @@ GameObject& CopyRect(World& world, GameObject& parent, std::string name, const G
         rect->pivot = from->pivot;
         rect->sizeDelta = from->sizeDelta;
         rect->anchoredPosition = from->anchoredPosition;
+        // And where it goes as the screen turns.
+        if (const auto* turn = like->GetComponent<OrientationLayout>()) {
+            auto& copy = object.AddComponent<OrientationLayout>();
+            copy.landscape = turn->landscape;
+            copy.portrait = turn->portrait;
+        }
     }
     return object;
 }
@@ -168,6 +182,18 @@ std::shared_ptr<const AudioClip> Tone(const std::string& name, float hz, float s
     return AudioClip::Create(name, kRate, std::move(samples));
 }
 
+// Upright, a panel's centred controls grow about its middle into the height it gains.
+void GrowUpright(GameObject& panel, float scale) {
+    for (GameObject* child : panel.children()) {
+        const RectTransform* rect = child->GetComponent<RectTransform>();
+        if (!rect || rect->anchorMin != Vector2{0.5f, 0.5f} || rect->anchorMax != rect->anchorMin) {
+            continue;
+        }
+        OrientationLayout::Add(*child, {rect->anchorMin, rect->anchorMax, rect->pivot,
+                                        rect->sizeDelta, rect->anchoredPosition * scale, scale});
+    }
+}
+
 template <class F>
 void OnClick(Button* button, Component& owner, F action) {
     if (button) {
@@ -218,6 +244,22 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     // Drawn in this order: the bare menu, the panels over it, the entries beside them; the
     // counters, the intro slides and the info notice follow on top.
     GameObject& homeScreen = Inset(world, menuCanvas, "Home Screen", 0.0f, 0.0f, 0.0f, 0.0f);
+    {
+        // The bare menu's own scene, a story picture dimmed a little, not the last level's sky.
+        const std::string picture = catalogues.introStoryList.stories.empty()
+                                        ? std::string{}
+                                        : catalogues.introStoryList.stories.front().storyImage;
+        GameObject& back = Node(world, homeScreen, "Background", {0.5f, 0.5f}, {1280, 960});
+        Image& image = back.AddComponent<Image>();
+        image.sprite = picture;
+        image.raycastTarget = false;
+        back.AddComponent<CoverFit>();
+        Image& dim = Inset(world, homeScreen, "Background Dim", 0.0f, 0.0f, 0.0f, 0.0f)
+                         .AddComponent<Image>();
+        dim.sprite = "dim";
+        dim.color = {1.0f, 1.0f, 1.0f, 0.5f};
+        dim.raycastTarget = false;
+    }
     GameObject& mapPanel = Inset(world, homeScreen, "Map Panel", 0.0f, kMargin, kPanelTop, kMargin);
     {
         auto* rect = mapPanel.GetComponent<RectTransform>();
@@ -248,10 +290,12 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     menu.settings = entry("Settings Menu Button", "Settings", 2);
     menu.credits = entry("Credits Menu Button", "Credits", 3);
     menu.test = entry("Test Menu Button", "Test", 4);
-    menu.home = entry("Home Button", "Home", 5);
+    menu.test->gameObject().SetActive(options.devTools);
+    const int homeRow = options.devTools ? 5 : 4;
+    menu.home = entry("Home Button", "Home", homeRow);
     // Under the entries, so a player sent to the shop in the middle of a level finds the
     // way back with the shop still open.
-    menu.returnToGame = entry("Return To Game Button", "Back to Game", 6);
+    menu.returnToGame = entry("Return To Game Button", "Back to Game", homeRow + 1);
 
     // The shop object: ads, purchases and gifts.
     GameObject& shopManager = world.CreateObject(GameManager::AdManagerObjectName);
@@ -349,6 +393,7 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     layout.mapLevelCount = static_cast<int>(catalogues.levelDataList.levels.size());
     scene.ui = &BuildUIManager(world, layout);
     UIManager& ui = *scene.ui;
+    scene.menuGuide = &BuildMenuGuide(world, ui);
     if (GameObject* content =
             ui.shopScrollContent ? &ui.shopScrollContent->gameObject() : nullptr) {
         for (const ShopItem& item : catalogues.shopList.items) {
@@ -364,9 +409,17 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     // The pools before the director, so a level start rebuilds them before the level is set up.
     scene.player = &world.CreateObject("Player");
     scene.play = AddLevelPlay(world, scene.catalogues, templates, scene.player);
-    scene.rig = BuildGunRig(world, *scene.player, ui.launchRocketButton.get());
+    // The touch controls turn before the aiming, so its areas follow this frame's layout.
+    scene.touchControls = &world.CreateObject("Touch Controls").AddComponent<TouchControls>();
+    scene.rig = BuildGunRig(world, *scene.player, ui.launchRocketButton.get(), ui.zoomButton.get());
+    scene.touchControls->fire = ui.fireGunButton;
+    scene.touchControls->rocket = ui.launchRocketButton;
+    scene.touchControls->zoom = ui.zoomButton;
+    scene.touchControls->aiming = scene.rig.aiming;
+    scene.touchControls->ui = &ui;
     AddColliderUpdate(world, projectiles, templates);
-    scene.powerups = &AddPowerupManager(world);
+    scene.powerups = &AddPowerupManager(world, ui.powerupText.get());
+    scene.feedback = &BuildPlayFeedback(world, ui, scene.play.director);
 
     // The yes/no dialog.
     {
@@ -432,7 +485,22 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
         &Label(world, introPanel, "Slide Text", {0.5f, 0.5f}, {1000, 110}, {0, -180}, "", 28.0f);
     menu.nextSlide =
         &MakeButton(world, introPanel, "Next Button", {1.0f, 0.0f}, {200, 64}, {-136, 64}, "Next");
+    // Upright, the slide grows into the screen's height and the button under the thumb.
+    {
+        const auto centred = [](Vector2 size, Vector2 position, float scale) {
+            return RectPlacement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position, scale};
+        };
+        OrientationLayout::Add(panels.storyImage->gameObject(),
+                               centred({560, 420}, {0, 330}, 2.0f));
+        OrientationLayout::Add(panels.storyText->gameObject(),
+                               centred({1000, 110}, {0, -200}, 1.2f));
+        OrientationLayout::Add(
+            menu.nextSlide->gameObject(),
+            {{1.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {200, 64}, {-196, 96}, 1.6f});
+    }
     panels.nextButton = menu.nextSlide;
+    menu.skipSlides =
+        &MakeButton(world, introPanel, "Skip Button", {0.0f, 0.0f}, {200, 64}, {136, 64}, "Skip");
     panels.pauseScreen = &gameCanvas;
     {
         // The gold notice fills a place of its own on each canvas, on top of the rest: in
@@ -444,10 +512,18 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
                                         ui.storyImage ? &ui.storyImage->gameObject() : nullptr);
         // A little over the picture, whose corners would show past the notice's.
         {
-            auto* rect = gameArea.GetComponent<RectTransform>();
-            rect->sizeDelta += Vector2{8.0f, 8.0f};
             // Grown about its centre, whatever its pivot.
-            rect->anchoredPosition += (rect->pivot - Vector2{0.5f, 0.5f}) * 8.0f;
+            const auto grow = [](Vector2& size, Vector2& position, Vector2 pivot) {
+                size += Vector2{8.0f, 8.0f};
+                position += (pivot - Vector2{0.5f, 0.5f}) * 8.0f;
+            };
+            auto* rect = gameArea.GetComponent<RectTransform>();
+            grow(rect->sizeDelta, rect->anchoredPosition, rect->pivot);
+            if (auto* turn = gameArea.GetComponent<OrientationLayout>()) {
+                for (RectPlacement* p : {&turn->landscape, &turn->portrait}) {
+                    grow(p->sizeDelta, p->anchoredPosition, p->pivot);
+                }
+            }
         }
         GameObject& menuNotice =
             Inset(world, menuCanvas, "Notice Column", kPanelLeft, kMargin, kPanelTop, kMargin);
@@ -490,6 +566,14 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     open(menu.credits, "Credits");
     open(menu.test, "Test");
     open(menu.home, "Home");
+    {
+        // A card behind the title, so it reads on the brightest picture.
+        Image& card = Node(world, homeScreen, "Title Card", {0.5f, 0.5f}, {560, 120}, {0, 130})
+                          .AddComponent<Image>();
+        card.sprite = "panel";
+        card.color = {1.0f, 1.0f, 1.0f, 0.7f};
+        card.raycastTarget = false;
+    }
     Label(world, homeScreen, "Title", {0.5f, 0.5f}, {640, 100}, {0, 130}, "DINOGUARD", 64.0f);
     menu.play =
         &MakeButton(world, homeScreen, "Play Button", {0.5f, 0.5f}, {300, 90}, {0, 0}, "PLAY");
@@ -517,7 +601,7 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
         }
     });
     menu.showIntro = &MakeButton(world, settingsPanel, "Intro Button", {0.5f, 0.0f}, {240, 64},
-                                 {0, 72}, "Intro");
+                                 {-140, 72}, "Intro");
     OnClick(menu.showIntro, panels, [pm] {
         if (PanelManager* p = pm.get()) {
             p->ShowIntro();
@@ -531,6 +615,12 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
     OnClick(menu.campaignDoneClose, panels, [pm] {
         if (PanelManager* p = pm.get()) {
             p->OpenMenuPanel("Home");
+        }
+    });
+    // Ends the show at once, as its last slide would.
+    OnClick(menu.skipSlides, panels, [pm] {
+        if (PanelManager* p = pm.get()) {
+            p->EndIntro();
         }
     });
     OnClick(menu.infoClose, panels, [pm] {
@@ -550,7 +640,21 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
         OnClick(ui.mapLevelButtons[i].get(), panels,
                 [startAndPlay, level] { startAndPlay(level); });
     }
-    mapPanel.AddComponent<MapZoom>().content = ui.mapScrollContent;
+    {
+        // The wheel zooms the map and a drag pans it, across as well once it is zoomed in.
+        MapZoom& zoom = mapPanel.AddComponent<MapZoom>();
+        zoom.content = ui.mapScrollContent;
+        zoom.scroll = ui.mapScrollRect;
+        if (ScrollRect* scroll = ui.mapScrollRect.get()) {
+            scroll->horizontal = true;
+            scroll->wheelScrolls = false;
+            zoom.area = scroll->viewport;
+        }
+        for (GameObject* over : {&shopPanel, &upgradesPanel, &settingsPanel, &creditsPanel,
+                                 &testPanel, &introPanel, &scene.confirm->gameObject()}) {
+            zoom.coveredBy.emplace_back(over);
+        }
+    }
 
     // The overlay's buttons that lead out of the level or into the next one.
     OnClick(ui.quitButton.get(), panels, [pm] {
@@ -586,12 +690,17 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             g->WatchRewardedAd("Gold");
         }
     });
-    // The fire control is held: a press starts the gun, a release (the next click) stops it.
+    // The fire control is held: its press starts the gun, its release stops it.
     if (Button* fire = ui.fireGunButton.get()) {
         const Ref<MachineGun> gun(scene.rig.gun);
-        fire->onClick.AddListener(panels, [gun] {
+        fire->onPointerDown.AddListener(panels, [gun] {
             if (MachineGun* g = gun.get()) {
-                g->ToggleIsShooting(!g->isShooting);
+                g->ToggleIsShooting(true);
+            }
+        });
+        fire->onPointerUp.AddListener(panels, [gun] {
+            if (MachineGun* g = gun.get()) {
+                g->ToggleIsShooting(false);
             }
         });
     }
@@ -668,9 +777,16 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
                 p->PlayGame();
             }
         });
-        OnClick(menu.reset, panels, [save] {
-            if (SaveManager* s = save.get()) {
-                s->ResetGameData();
+        // Everything the player has is lost on a reset: it asks first.
+        const Ref<UIManager> uiRef(&ui);
+        OnClick(menu.reset, panels, [save, uiRef] {
+            if (UIManager* u = uiRef.get()) {
+                u->ShowConfirm("Reset all progress?\nGold, upgrades and levels start over.",
+                               [save](bool yes) {
+                                   if (SaveManager* s = save.get(); s && yes) {
+                                       s->ResetGameData();
+                                   }
+                               });
             }
         });
         OnClick(menu.syncCloud, panels, [save] {
@@ -773,6 +889,11 @@ GameScene BuildGameScene(World& world, const Catalogues& catalogueData,
             }
         });
         settingsPanel.AddComponent<SliderScript>();
+        scene.controlsCard = &BuildControlsCard(world);
+        scene.controlsPage = &BuildControlsPage(world, settingsPanel, scene.controlsCard);
+    }
+    for (GameObject* panel : {&settingsPanel, &creditsPanel, &testPanel}) {
+        GrowUpright(*panel, 1.3f);
     }
 
     // Reminders.

@@ -16,6 +16,8 @@ class AudioManager;
 class Button;
 class CloudBackend;
 class ConfirmationDialog;
+class ControlsCard;
+class ControlsPage;
 class Credits;
 class DailyGiftManager;
 class FirebaseManager;
@@ -26,13 +28,16 @@ class InAppStore;
 class JavaBridge;
 class LocalNotifications;
 class NotificationManager;
+class MenuGuide;
 class PanelManager;
+class PlayFeedback;
 class PowerupManager;
 class SaveManager;
 class Slider;
 class StoreClient;
 class SystemBrowser;
 class Toggle;
+class TouchControls;
 class UIManager;
 class World;
 
@@ -50,6 +55,9 @@ struct SceneOptions {
     float houseAdSeconds = 0.0f;
     std::string steamUrl = "https://store.steampowered.com/";
     std::string gameUrl = "https://dinoguard.example/";
+    // The test panel (MaxAmmo, MaxUpgrade, PlayTestLevel, reset...) is a developer's tool:
+    // without this its menu entry is left out.
+    bool devTools = false;
 };
 
 // The main menu's controls, by what they do; each is also found by its object's name.
@@ -66,6 +74,7 @@ struct MenuControls {
     Button* returnToGame = nullptr;  // back into a level left for the shop
     Button* showIntro = nullptr;
     Button* nextSlide = nullptr;
+    Button* skipSlides = nullptr;  // ends the slide show at once
     Button* infoClose = nullptr;
     Button* campaignDoneClose = nullptr;  // "OK" on the campaign-done screen
     Button* steamLink = nullptr;
@@ -106,6 +115,11 @@ struct GameScene {
     AudioManager* audio = nullptr;
     NotificationManager* notifications = nullptr;
     PowerupManager* powerups = nullptr;
+    TouchControls* touchControls = nullptr;
+    PlayFeedback* feedback = nullptr;
+    MenuGuide* menuGuide = nullptr;
+    ControlsCard* controlsCard = nullptr;
+    ControlsPage* controlsPage = nullptr;
     GameObject* player = nullptr;
     GunRig rig;
     LevelPlayObjects play;

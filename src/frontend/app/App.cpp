@@ -6,6 +6,7 @@
 
 #include "frontend/render/Screenshot.h"
 #include "platform/engine/World.h"
+#include "platform/input/ControlSettings.h"
 
 namespace dg {
 
@@ -33,11 +34,18 @@ bool App::Start() {
     return true;
 }
 
-bool App::LastFrame() const { return frameLimit_ > 0 && frameIndex_ + 1 == frameLimit_; }
+bool App::LastFrame() const {
+    return frameLimit_ > 0 && frameIndex_ + 1 == frameLimit_;
+}
+
+Viewport App::ScaledViewport(const AppHost& host) const {
+    return host.CurrentViewport().Scaled(ControlSettings::Of(world_).uiScale);
+}
 
 App::FrameResult App::Frame(AppHost& host, float measuredSeconds) {
     FrameResult result;
-    const Viewport viewport = host.CurrentViewport();
+    mapper_.SetControls(&ControlSettings::Of(world_));
+    const Viewport viewport = ScaledViewport(host);
     Step(viewport, measuredSeconds);
     const bool last = LastFrame();
     result.over = ending_ || world_.screen.quitRequested || last;
@@ -79,7 +87,7 @@ void App::Step(const Viewport& viewport, float measuredSeconds) {
 }
 
 void App::Draw(AppHost& host) {
-    const Viewport viewport = host.CurrentViewport();
+    const Viewport viewport = ScaledViewport(host);
     builder_.Build(world_, viewport.pixelWidth, viewport.pixelHeight, frame_);
     renderer_.Render(frame_, builder_.models());
 

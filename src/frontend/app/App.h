@@ -76,6 +76,9 @@ class App {
         bool drawn = false;
         bool over = false;  // the player quit or the run's frames are done
     };
+    // The host's drawable at the widget size the player chose in the settings.
+    Viewport ScaledViewport(const AppHost& host) const;
+
     // One display frame; `measuredSeconds` since the last one (ignored under a fixed step).
     FrameResult Frame(AppHost& host, float measuredSeconds);
 

@@ -1,94 +1,81 @@
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <thread>
 #include <vector>
 
-#include "platform/audio/AudioBackend.h"
+#include "frontend/audio/MixingAudioBackend.h"
 
 namespace dg {
 
 class Log;
 class World;
 
-// The game's audio sources heard through OpenAL Soft. Each source becomes one channel: an AL
-// source for its own clip (loop, gain, pitch) and a handful of AL sources for its one-shots,
-// each remembering its volume scale, so volume changes reach what is already playing. Clips
-// are uploaded once and shared. Without a sound device every call is accepted and nothing is
+// The game's mixer heard through OpenAL Soft: one streaming AL source is fed, block by
+// block, from a thread of its own, with the mixed and limited sound of every channel.
+// Without a sound device every call is still mixed in the channels' state, and nothing is
 // heard.
-class OpenAlAudioBackend : public AudioBackend {
+class OpenAlAudioBackend : public MixingAudioBackend {
   public:
-    // Voices of one-shots over all channels; past it the oldest one-shot makes room.
-    static constexpr size_t kMaxOneShots = 48;
+    static constexpr size_t kMaxOneShots = Mixer::kMaxOneShots;
+    // 256 samples a block, four blocks queued: under 50 ms from a shot to the speaker.
+    static constexpr size_t kBlockSamples = 256;
+#ifdef __EMSCRIPTEN__
+    // The browser has no thread for the stream: the page feeds it once a display frame
+    // (Pump), so it keeps about 90 ms queued.
+    static constexpr int kQueuedBlocks = 8;
+#else
+    static constexpr int kQueuedBlocks = 4;
+#endif
 
     // Opens the default device; with none the backend stays silent and says so in the log.
-    explicit OpenAlAudioBackend(Log& log);
+    explicit OpenAlAudioBackend(Log& log, int sampleRate = 22050);
     OpenAlAudioBackend(const OpenAlAudioBackend&) = delete;
     OpenAlAudioBackend& operator=(const OpenAlAudioBackend&) = delete;
     ~OpenAlAudioBackend() override;
 
-    bool available() const { return context_ != nullptr; }
-    const std::string& deviceName() const { return deviceName_; }
+    bool available() const {
+        return context_ != nullptr;
+    }
+    // Where no stream thread runs (the browser): refills the played blocks; call it once a
+    // display frame. Does nothing elsewhere.
+    void Pump();
+    const std::string& deviceName() const {
+        return deviceName_;
+    }
 
-    void Play(const AudioSource& source) override;
-    void Stop(const AudioSource& source) override;
-    void PlayOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale) override;
-    void Changed(const AudioSource& source) override;
-    void Release(const AudioSource& source) override;
-
-    // What the device is told, read back from OpenAL: for tests and the debug overlay.
-    struct Voice {
-        uint64_t source = 0;
-        bool oneShot = false;
-        std::string clip;
-        float gain = 0.0f;
-        float pitch = 1.0f;
-        bool looping = false;
-        bool playing = false;
-    };
-    std::vector<Voice> Voices() const;
+    using Voice = Mixer::Voice;
 
   private:
-    struct OneShot {
-        unsigned int al = 0;
-        float scale = 1.0f;
-        std::string clip;
-        uint64_t sequence = 0;  // lower started earlier
-    };
-    struct Channel {
-        unsigned int main = 0;  // 0 until the source first plays its own clip
-        std::string clip;
-        std::vector<OneShot> oneShots;
-    };
-    struct Buffer {
-        unsigned int al = 0;
-        // The clip's samples as they were uploaded: a clip freed and another made at the
-        // same address is uploaded anew rather than played from the stale buffer.
-        const float* data = nullptr;
-        size_t count = 0;
-        int rate = 0;
-    };
-
-    bool MakeCurrent() const;
-    unsigned int BufferFor(const AudioClip& clip);
-    Channel& ChannelOf(const AudioSource& source);
-    void Apply(const AudioSource& source, Channel& channel) const;
-    // Frees the one-shots that have finished; answers how many are still playing.
-    size_t Reap();
-    void StealOldestOneShot();
+    void Stream();
+    bool Bind() const;
+    // The stream's steps: its source and blocks made and playing, the played blocks mixed
+    // again, and all of it let go. On the stream's thread, or on the page's.
+    bool OpenStream();
+    void Fill(unsigned int buffer);  // one block mixed and queued
+    void Refill();
+    void CloseStream();
 
     Log& log_;
     void* device_ = nullptr;   // ALCdevice*
     void* context_ = nullptr;  // ALCcontext*
     std::string deviceName_;
-    std::unordered_map<uint64_t, Channel> channels_;
-    std::unordered_map<const AudioClip*, Buffer> buffers_;
-    // Buffers replaced while a voice may still be playing them; freed with the backend.
-    std::vector<unsigned int> retiredBuffers_;
-    uint64_t nextSequence_ = 1;
+    bool threadContexts_ = false;
+    std::atomic<bool> stopping_{false};
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    std::thread stream_;
+    bool streaming_ = false;
+    unsigned int source_ = 0;  // ALuint
+    std::array<unsigned int, kQueuedBlocks> buffers_{};
+    std::vector<float> mix_;
+    std::vector<int16_t> pcm_;
 };
 
 // Installs the OpenAL backend as the world's audio output (silent when no device opens).

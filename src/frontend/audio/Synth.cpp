@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numbers>
 #include <sstream>
 #include <utility>
 
+#include "frontend/audio/Loudness.h"
+#include "frontend/audio/Mixer.h"
 #include "ui/audio/AudioManager.h"
 
 namespace dg {
@@ -52,17 +55,84 @@ class OnePole {
 
 enum class Wave { Sine, Square, Triangle, Saw };
 
-float Oscillate(Wave wave, float phase, float duty = 0.5f) {
+// One period of a sawtooth and of a triangle built from their harmonics, for every harmonic
+// count a note may need: a note plays the richest one whose top harmonic stays under half the
+// sample rate, so nothing folds back as off-key noise (aliasing). Built once, never changed.
+class HarmonicTables {
+  public:
+    static constexpr int kSize = 4096;
+
+    HarmonicTables() {
+        // Every count up to 32 (the bright notes, above about 340 Hz), then steps of a few
+        // semitones: a low note loses at most its faint top harmonics.
+        for (int k = 1; k <= 32; ++k) {
+            counts_.push_back(k);
+        }
+        for (const int k : {40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 512}) {
+            counts_.push_back(k);
+        }
+        constexpr double pi = std::numbers::pi;
+        std::vector<double> saw(kSize + 1, 0.0);
+        std::vector<double> triangle(kSize + 1, 0.0);
+        size_t next = 0;
+        for (int k = 1; k <= counts_.back(); ++k) {
+            for (size_t i = 0; i <= kSize; ++i) {
+                const double x = 2.0 * pi * k * static_cast<double>(i) / kSize;
+                // 2p - 1 and 4|p - 1/2| - 1 as their Fourier series.
+                saw[i] -= std::sin(x) * 2.0 / (pi * k);
+                if (k % 2 == 1) {
+                    triangle[i] += std::cos(x) * 8.0 / (pi * pi * k * k);
+                }
+            }
+            if (k == counts_[next]) {
+                saws_.emplace_back(saw.begin(), saw.end());
+                triangles_.emplace_back(triangle.begin(), triangle.end());
+                ++next;
+            }
+        }
+    }
+    // p in [0, 1); dt: the phase advance per sample.
+    float Saw(float p, float dt) const { return Look(saws_[Level(dt)], p); }
+    float Triangle(float p, float dt) const { return Look(triangles_[Level(dt)], p); }
+
+  private:
+    size_t Level(float dt) const {
+        const int fit = static_cast<int>(0.5f / std::max(dt, 1e-6f) - 1e-3f);
+        const auto it = std::upper_bound(counts_.begin(), counts_.end(), fit);
+        return it == counts_.begin() ? 0 : static_cast<size_t>(it - counts_.begin()) - 1;
+    }
+    static float Look(const std::vector<float>& table, float p) {
+        const float x = p * static_cast<float>(kSize);
+        const auto i = std::min(static_cast<size_t>(x), static_cast<size_t>(kSize - 1));
+        const float frac = x - static_cast<float>(i);
+        return table[i] + (table[i + 1] - table[i]) * frac;
+    }
+
+    std::vector<int> counts_;
+    std::vector<std::vector<float>> saws_;
+    std::vector<std::vector<float>> triangles_;
+};
+
+const HarmonicTables& Harmonics() {
+    static const HarmonicTables tables;
+    return tables;
+}
+
+// dt: the phase advance per sample (the frequency over the sample rate).
+float Oscillate(Wave wave, float phase, float duty, float dt) {
     const float p = phase - std::floor(phase);
     switch (wave) {
         case Wave::Sine:
             return std::sin(kTwoPi * p);
-        case Wave::Square:
-            return p < duty ? 1.0f : -1.0f;
+        case Wave::Square: {
+            // A pulse is one sawtooth less another shifted by the duty cycle.
+            const float shifted = p - duty + (p < duty ? 1.0f : 0.0f);
+            return Harmonics().Saw(shifted, dt) - Harmonics().Saw(p, dt) + 2.0f * duty - 1.0f;
+        }
         case Wave::Triangle:
-            return 4.0f * std::fabs(p - 0.5f) - 1.0f;
+            return Harmonics().Triangle(p, dt);
         case Wave::Saw:
-            return 2.0f * p - 1.0f;
+            return Harmonics().Saw(p, dt);
     }
     return 0.0f;
 }
@@ -75,21 +145,82 @@ int Count(float seconds, int rate) {
     return std::max(1, static_cast<int>(seconds * static_cast<float>(rate)));
 }
 
-// Starts and ends every clip at silence, so no clip clicks when it starts, stops or loops,
-// and scales it to the common peak.
-std::shared_ptr<const AudioClip> Finish(const std::string& name, int rate, Samples samples,
-                                        float fadeInSeconds = 0.001f,
-                                        float fadeOutSeconds = 0.004f) {
-    float peak = 0.0f;
-    for (const float s : samples) {
-        peak = std::max(peak, std::fabs(s));
+// A DC blocker: a 20 Hz high-pass. A loop is filtered twice round, keeping the second pass,
+// so the filter starts where it ends and the loop point stays seamless.
+void RemoveDc(Samples& samples, int rate, bool loops) {
+    const float r = 1.0f - kTwoPi * 20.0f / static_cast<float>(rate);
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    const auto pass = [&](bool write) {
+        for (float& x : samples) {
+            const float y = x - x1 + r * y1;
+            x1 = x;
+            y1 = y;
+            if (write) {
+                x = y;
+            }
+        }
+    };
+    if (loops) {
+        pass(false);
     }
-    const float gain = peak > 0.0f ? kPeak / peak : 0.0f;
+    pass(true);
+    // What a short clip's filter leaves over (its tail had no time to settle) is taken out
+    // under the clip's own envelope, so the clip still starts and ends at silence.
+    double sum = 0.0;
+    double weight = 0.0;
+    for (const float x : samples) {
+        sum += x;
+        weight += std::fabs(x);
+    }
+    if (weight > 0.0) {
+        for (float& x : samples) {
+            x -= static_cast<float>(sum / weight) * std::fabs(x);
+        }
+    }
+}
+
+// Brings the clip to its loudness, then holds its peaks below the common peak with the
+// mixer's own limiter; a few rounds, as limiting takes a little loudness back.
+void Normalise(Samples& samples, int rate, float loudnessDb) {
+    for (int round = 0; round < 3; ++round) {
+        const float now = KWeightedLoudness(samples, rate);
+        if (now <= -150.0f) {
+            return;
+        }
+        const float gain = std::pow(10.0f, (loudnessDb - now) / 20.0f);
+        PeakLimiter limiter(rate, kPeak, 0.002f, 0.04f);
+        const size_t latency = limiter.latency();
+        Samples out;
+        out.reserve(samples.size());
+        for (size_t i = 0; i < samples.size() + latency; ++i) {
+            const float y = limiter.Process(i < samples.size() ? samples[i] * gain : 0.0f);
+            if (i >= latency) {
+                out.push_back(y);
+            }
+        }
+        samples = std::move(out);
+    }
+}
+
+// Every clip: no DC, at its loudness (LUFS-style, over the whole clip) and below the common
+// peak, starting and ending at silence so it never clicks when it starts, stops or loops.
+struct Finishing {
+    float loudness = -16.0f;
+    float fadeIn = 0.001f;
+    float fadeOut = 0.004f;
+    bool loops = false;
+};
+
+std::shared_ptr<const AudioClip> Finish(const std::string& name, int rate, Samples samples,
+                                        const Finishing& how) {
+    RemoveDc(samples, rate, how.loops);
+    Normalise(samples, rate, how.loudness);
     const int n = static_cast<int>(samples.size());
-    const int fadeIn = std::min(n / 2, Count(fadeInSeconds, rate));
-    const int fadeOut = std::min(n / 2, Count(fadeOutSeconds, rate));
+    const int fadeIn = std::min(n / 2, Count(how.fadeIn, rate));
+    const int fadeOut = std::min(n / 2, Count(how.fadeOut, rate));
     for (int i = 0; i < n; ++i) {
-        float g = gain;
+        float g = 1.0f;
         if (i < fadeIn) {
             g *= static_cast<float>(i) / static_cast<float>(fadeIn);
         }
@@ -109,8 +240,10 @@ Samples Tone(int rate, float seconds, Wave wave, const std::function<float(float
     const float dt = 1.0f / static_cast<float>(rate);
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) * dt;
-        out[i] = Oscillate(wave, phase, duty) * amp(t);
-        phase += hz(t) * dt;
+        const float step = hz(t) * dt;
+        out[i] = Oscillate(wave, phase, duty, step) * amp(t);
+        phase += step;
+        phase -= std::floor(phase);
     }
     return out;
 }
@@ -158,17 +291,28 @@ std::function<float(float)> Swell(float attack, float length) {
 
 // ---- Effects --------------------------------------------------------------------------
 
+// The channel plays it pitched down to about half speed (the pitch follows the rate of
+// fire), so it is made short and bright: a crack, a mid-range bark and a little thump, heard
+// as about a fifth of a second.
 std::shared_ptr<const AudioClip> GunShot(int rate) {
-    const float len = 0.16f;
+    const float len = 0.1f;
     Samples s = FilteredNoise(
-        rate, len, 11, [](float t) { return 6000.0f * std::exp(-t * 30.0f) + 400.0f; },
-        Decay(38.0f));
+        rate, len, 11, [](float t) { return 9000.0f * std::exp(-t * 40.0f) + 1500.0f; },
+        Decay(55.0f));
+    Mix(s,
+        FilteredNoise(
+            rate, len, 12, [](float) { return 2200.0f; }, Decay(30.0f)),
+        0.9f);
     Mix(s,
         Tone(
-            rate, len, Wave::Sine, [](float t) { return 160.0f * std::exp(-t * 18.0f) + 45.0f; },
-            Decay(25.0f)),
-        0.8f);
-    return Finish("Gun Shot", rate, std::move(s), 0.0005f);
+            rate, len, Wave::Sine, [](float t) { return 320.0f * std::exp(-t * 25.0f) + 110.0f; },
+            Decay(35.0f)),
+        0.5f);
+    // A touch of saturation: the bark stays dense, not one spike.
+    for (float& v : s) {
+        v = std::tanh(2.5f * v);
+    }
+    return Finish("Gun Shot", rate, std::move(s), {-15.0f, 0.0005f});
 }
 
 std::shared_ptr<const AudioClip> RocketLaunch(int rate) {
@@ -180,19 +324,40 @@ std::shared_ptr<const AudioClip> RocketLaunch(int rate) {
             rate, len, Wave::Saw, [](float t) { return 90.0f + 260.0f * t; },
             [len](float t) { return 0.25f * (1.0f - t / len); }),
         1.0f);
-    return Finish("Rocket Launch", rate, std::move(s), 0.003f);
+    return Finish("Rocket Launch", rate, std::move(s), {-16.0f, 0.003f});
 }
 
+// A blast heard on small speakers too: the body sits in the mids (a band of noise from about
+// 200 Hz to 1.5 kHz with crackle on top), over a short low thump.
 std::shared_ptr<const AudioClip> RocketExplosion(int rate) {
     const float len = 1.5f;
     Samples s = FilteredNoise(
-        rate, len, 37, [](float t) { return 200.0f + 2500.0f * std::exp(-t * 6.0f); }, Decay(3.2f));
+        rate, len, 37, [](float t) { return 400.0f + 3000.0f * std::exp(-t * 5.0f); }, Decay(3.5f));
+    // Band-passed: the noise below 1.5 kHz minus its part below 200 Hz.
+    OnePole below;
+    below.SetCutoff(200.0f, rate);
+    for (float& v : s) {
+        v -= below.Low(v);
+    }
+    Noise crackle(38);
+    const float dt = 1.0f / static_cast<float>(rate);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * dt;
+        const float n = crackle.Next();
+        // Sparse sharp ticks, thinning out as the blast dies away.
+        if (std::fabs(n) > 0.995f - 0.02f * std::exp(-t * 3.0f)) {
+            s[i] += 0.8f * n * std::exp(-t * 2.5f);
+        }
+    }
     Mix(s,
         Tone(
-            rate, len, Wave::Sine, [](float t) { return 70.0f * std::exp(-t * 1.5f) + 25.0f; },
-            Decay(3.0f)),
-        1.2f);
-    return Finish("Rocket Explosion", rate, std::move(s), 0.0008f, 0.02f);
+            rate, 0.6f, Wave::Sine, [](float t) { return 90.0f * std::exp(-t * 3.0f) + 45.0f; },
+            Decay(7.0f)),
+        0.6f);
+    for (float& v : s) {
+        v = std::tanh(1.8f * v);
+    }
+    return Finish("Rocket Explosion", rate, std::move(s), {-14.0f, 0.0008f, 0.02f});
 }
 
 // Short notes one after another: coins, pick-ups, jingles.
@@ -212,7 +377,8 @@ Samples Notes(int rate, const std::vector<std::pair<float, float>>& midiAndSecon
 }
 
 std::shared_ptr<const AudioClip> GoldEarn(int rate) {
-    return Finish("Gold Earn", rate, Notes(rate, {{83, 0.07f}, {88, 0.28f}}, Wave::Square, 9.0f));
+    return Finish("Gold Earn", rate, Notes(rate, {{83, 0.07f}, {88, 0.28f}}, Wave::Square, 9.0f),
+                  {-18.0f});
 }
 
 std::shared_ptr<const AudioClip> AmmoEarn(int rate) {
@@ -225,32 +391,35 @@ std::shared_ptr<const AudioClip> AmmoEarn(int rate) {
     }
     Mix(s, Notes(rate, {{76, 0.12f}, {81, 0.16f}}, Wave::Triangle, 14.0f), 0.6f,
         static_cast<size_t>(Count(0.2f, rate)));
-    return Finish("Ammo Earn", rate, std::move(s));
+    return Finish("Ammo Earn", rate, std::move(s), {-18.0f});
 }
 
 std::shared_ptr<const AudioClip> RocketEarn(int rate) {
     Samples s = Tone(
         rate, 0.45f, Wave::Square, [](float t) { return 220.0f * std::pow(4.0f, t / 0.45f); },
         Swell(0.02f, 0.45f), 0.25f);
-    return Finish("Rocket Earn", rate, std::move(s));
+    return Finish("Rocket Earn", rate, std::move(s), {-18.0f});
 }
 
 std::vector<std::shared_ptr<const AudioClip>> Powerups(int rate) {
     std::vector<std::shared_ptr<const AudioClip>> out;
-    out.push_back(Finish("Powerup 1", rate,
-                         Notes(rate, {{72, 0.07f}, {76, 0.07f}, {79, 0.07f}, {84, 0.3f}},
-                               Wave::Square, 6.0f, 0.25f)));
+    out.push_back(Finish(
+        "Powerup 1", rate,
+        Notes(rate, {{72, 0.07f}, {76, 0.07f}, {79, 0.07f}, {84, 0.3f}}, Wave::Square, 6.0f, 0.25f),
+        {-17.0f}));
     out.push_back(
         Finish("Powerup 2", rate,
                Notes(rate, {{69, 0.06f}, {72, 0.06f}, {76, 0.06f}, {79, 0.06f}, {81, 0.35f}},
-                     Wave::Triangle, 5.0f)));
+                     Wave::Triangle, 5.0f),
+               {-17.0f}));
     // A rising shimmer: a sweep with fast vibrato.
     out.push_back(Finish(
         "Powerup 3", rate,
         Tone(
             rate, 0.7f, Wave::Square,
             [](float t) { return 400.0f + 900.0f * t + 40.0f * std::sin(kTwoPi * 18.0f * t); },
-            Swell(0.05f, 0.7f), 0.3f)));
+            Swell(0.05f, 0.7f), 0.3f),
+        {-17.0f}));
     return out;
 }
 
@@ -272,7 +441,7 @@ std::shared_ptr<const AudioClip> Roar(const std::string& name, int rate, float l
         v = warm.Low(v);
     }
     Mix(s, FilteredNoise(rate, len, seed, Constant(fromHz * 4.0f), Swell(0.1f, len)), 0.5f);
-    return Finish(name, rate, std::move(s), 0.003f, 0.02f);
+    return Finish(name, rate, std::move(s), {-16.0f, 0.003f, 0.02f});
 }
 
 std::shared_ptr<const AudioClip> Fugitive(int rate) {
@@ -283,14 +452,14 @@ std::shared_ptr<const AudioClip> Fugitive(int rate) {
         Mix(s, Tone(rate, 0.15f, Wave::Square, Constant(hz), Constant(0.6f)), 1.0f,
             static_cast<size_t>(Count(0.15f * static_cast<float>(k), rate)));
     }
-    return Finish("Fugitive", rate, std::move(s), 0.002f, 0.01f);
+    return Finish("Fugitive", rate, std::move(s), {-15.0f, 0.002f, 0.01f});
 }
 
 std::shared_ptr<const AudioClip> LevelWin(int rate) {
     Samples s = Notes(rate, {{72, 0.12f}, {76, 0.12f}, {79, 0.12f}, {84, 0.5f}}, Wave::Square, 2.5f,
                       0.5f, 0.6f);
     Mix(s, Notes(rate, {{60, 0.36f}, {67, 1.1f}}, Wave::Triangle, 1.8f), 0.8f);
-    return Finish("Level Win", rate, std::move(s), 0.002f, 0.05f);
+    return Finish("Level Win", rate, std::move(s), {-14.0f, 0.002f, 0.05f});
 }
 
 std::shared_ptr<const AudioClip> LevelLose(int rate) {
@@ -302,12 +471,13 @@ std::shared_ptr<const AudioClip> LevelLose(int rate) {
         v = dull.Low(v);
     }
     Mix(s, Notes(rate, {{40, 2.1f}}, Wave::Triangle, 1.0f), 0.7f);
-    return Finish("Level Lose", rate, std::move(s), 0.002f, 0.05f);
+    return Finish("Level Lose", rate, std::move(s), {-15.0f, 0.002f, 0.05f});
 }
 
 std::shared_ptr<const AudioClip> MenuClick(int rate) {
     return Finish("Menu Click", rate,
-                  Tone(rate, 0.04f, Wave::Sine, Constant(1800.0f), Decay(120.0f)), 0.0005f);
+                  Tone(rate, 0.04f, Wave::Sine, Constant(1800.0f), Decay(120.0f)),
+                  {-17.0f, 0.0005f});
 }
 
 std::shared_ptr<const AudioClip> OutOfAmmo(int rate) {
@@ -321,7 +491,7 @@ std::shared_ptr<const AudioClip> OutOfAmmo(int rate) {
     }
     Mix(s, Tone(rate, 0.35f, Wave::Square, Constant(110.0f), Swell(0.02f, 0.35f), 0.3f), 0.35f,
         static_cast<size_t>(Count(0.26f, rate)));
-    return Finish("Out Of Ammo", rate, std::move(s));
+    return Finish("Out Of Ammo", rate, std::move(s), {-16.0f});
 }
 
 // ---- Music ------------------------------------------------------------------------------
@@ -448,7 +618,7 @@ std::shared_ptr<const AudioClip> RenderTrack(const TrackPlan& plan, int rate) {
     RenderDrums(out, plan.drums, plan.steps, stepSeconds, rate, plan.seed);
     // Tails of the last notes would spill past the loop point; the loop is exactly the bars.
     out.resize(length);
-    return Finish(plan.name, rate, std::move(out), 0.005f, 0.01f);
+    return Finish(plan.name, rate, std::move(out), {-17.0f, 0.005f, 0.01f, true});
 }
 
 TrackPlan CanyonPatrol() {
@@ -568,6 +738,17 @@ std::vector<GameSounds::ClipRef> GameSounds::ForSoundId(const std::string& id) c
     if (id == "MenuClick")
         return {menuClick};
     return {};
+}
+
+std::vector<GameSounds::ClipRef> GameSounds::All() const {
+    std::vector<ClipRef> all = {gunShot,    rocketLaunch, rocketExplosion, menuClick,
+                                levelWin,   levelLose,    goldEarn,        ammoEarn,
+                                rocketEarn, fugitive,     outOfAmmo};
+    for (const std::vector<ClipRef>* list : {&powerups, &smallDeaths, &bigDeaths, &music}) {
+        all.insert(all.end(), list->begin(), list->end());
+    }
+    std::erase(all, nullptr);
+    return all;
 }
 
 void GameSounds::AssignTo(AudioManager& audio) const {

@@ -34,6 +34,8 @@ struct GameSounds {
 
     // What the effects channel plays for an effect id; empty for an id the game never raises.
     std::vector<ClipRef> ForSoundId(const std::string& id) const;
+    // Every clip once: the single sounds in field order, then the lists, the music last.
+    std::vector<ClipRef> All() const;
     // Hands every clip to the audio manager's fields.
     void AssignTo(AudioManager& audio) const;
 };

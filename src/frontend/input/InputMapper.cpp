@@ -31,6 +31,22 @@ KeyCode ToKeyCode(Key key) {
     return KeyCode::None;
 }
 
+// The letter the game's fixed keys stand for, for events that carry no character.
+int LetterOf(Key key) {
+    switch (key) {
+        case Key::S:
+            return 's';
+        case Key::P:
+            return 'p';
+        case Key::R:
+            return 'r';
+        case Key::Z:
+            return 'z';
+        default:
+            return 0;
+    }
+}
+
 Quaternion Integrate(Quaternion q, Vector3 w, float dt) {
     const float angle = w.magnitude() * dt;
     if (angle <= 0.0f) {
@@ -63,8 +79,39 @@ void InputMapper::Tap(KeyCode key) {
     }
 }
 
+void InputMapper::Note(const InputEvent& e) {
+    switch (e.type) {
+        case InputEventType::TouchDown:
+        case InputEventType::TouchMove:
+        case InputEventType::TouchUp:
+            lastDevice_ = InputDevice::Touch;
+            break;
+        case InputEventType::MouseMotion:
+        case InputEventType::MouseButton:
+        case InputEventType::MouseWheel:
+        case InputEventType::Key:
+            lastDevice_ = e.fromTouch ? InputDevice::Touch : InputDevice::Mouse;
+            break;
+        case InputEventType::PadAxis:
+            // A stick at rest still reports its small drift.
+            if (std::fabs(e.value) > kStickDeadZone) {
+                lastDevice_ = InputDevice::Gamepad;
+            }
+            break;
+        case InputEventType::PadButton:
+            lastDevice_ = InputDevice::Gamepad;
+            break;
+        case InputEventType::PadGyro:
+        case InputEventType::PadConnected:
+        case InputEventType::DeviceAttitude:
+        case InputEventType::FocusLost:
+            break;
+    }
+}
+
 void InputMapper::Handle(const InputEvent& e, const Screen& screen) {
     const bool inPlay = screen.cursorLocked;
+    Note(e);
     switch (e.type) {
         case InputEventType::MouseMotion:
             if (e.fromTouch || !inPlay) {
@@ -72,7 +119,8 @@ void InputMapper::Handle(const InputEvent& e, const Screen& screen) {
                 pointer_.present = true;
             } else {
                 // Screen y grows upwards; the mouse's downwards.
-                aimPending_ += Vector2{e.motion.x, -e.motion.y} / viewport_.scale;
+                const float speed = controls_ ? controls_->mouseAimScale : 1.0f;
+                aimPending_ += Vector2{e.motion.x, -e.motion.y} * (speed / viewport_.scale);
             }
             break;
         case InputEventType::MouseButton:
@@ -106,17 +154,15 @@ void InputMapper::Handle(const InputEvent& e, const Screen& screen) {
                 }
                 break;
             }
+            if (const int letter = e.character != 0 ? e.character : LetterOf(e.key)) {
+                HoldLetter(letter, e.down);
+                break;
+            }
             const KeyCode code = ToKeyCode(e.key);
             if (code == KeyCode::None) {
                 break;
             }
             Hold(code, Source::Key, e.down);
-            // The second key of a control speaks for it under the control's own key.
-            if (code == KeyCode::R) {
-                Hold(KeyCode::Mouse1, Source::Key, e.down);
-            } else if (code == KeyCode::P) {
-                Hold(KeyCode::Escape, Source::Key, e.down);
-            }
             break;
         }
         case InputEventType::TouchDown: {
@@ -221,7 +267,7 @@ void InputMapper::BuildAimTouch(std::vector<Touch>& out, bool inPlay, float real
 
     const float sw = static_cast<float>(viewport_.screenWidth);
     const float sh = static_cast<float>(viewport_.screenHeight);
-    // Well clear of the fire and zoom buttons at the bottom centre, where a touch never aims.
+    // Above the touch controls along the bottom, whose areas never aim.
     const Vector2 anchor{0.5f * sw, 0.62f * sh};
     const float minX = 0.1f * sw;
     const float maxX = 0.9f * sw;
@@ -311,6 +357,13 @@ void InputMapper::Apply(Input& input, const Screen& screen, float realSeconds) {
     }
     taps_.clear();
     releases_.clear();
+    if (lastDevice_ != InputDevice::None) {
+        input.lastDevice = lastDevice_;
+    }
+    input.mousePresent = pointer_.present && !inPlay;
+    if (input.mousePresent) {
+        input.mousePosition = viewport_.ToScreen(pointer_.position);
+    }
     if (scroll_ != Vector2::zero()) {
         input.AddScroll(scroll_);
         scroll_ = Vector2::zero();
@@ -369,6 +422,55 @@ void InputMapper::EndFrame() {
 
 bool InputMapper::ConsumeFullScreenToggle() {
     return std::exchange(fullScreenToggle_, false);
+}
+
+void InputMapper::HoldLetter(int character, bool down) {
+    ControlSettings::Action action = ControlSettings::Action::Rocket;
+    const bool bound = controls_ ? controls_->ActionFor(character, action) : [&] {
+        for (const ControlSettings::Action a : ControlSettings::Actions) {
+            if (ControlSettings::DefaultKey(a) == character) {
+                action = a;
+                return true;
+            }
+        }
+        return false;
+    }();
+    if (!bound) {
+        return;
+    }
+    // The game reads each control under its own key; a letter speaks for it there.
+    switch (action) {
+        case ControlSettings::Action::Rocket:
+            Hold(KeyCode::R, Source::Key, down);
+            Hold(KeyCode::Mouse1, Source::Key, down);
+            break;
+        case ControlSettings::Action::Zoom:
+            Hold(KeyCode::Z, Source::Key, down);
+            break;
+        case ControlSettings::Action::Pause:
+            Hold(KeyCode::P, Source::Key, down);
+            Hold(KeyCode::Escape, Source::Key, down);
+            break;
+        case ControlSettings::Action::Save:
+            Hold(KeyCode::S, Source::Key, down);
+            break;
+    }
+}
+
+bool CaptureKey(ControlSettings& controls, const InputEvent& event) {
+    if (!controls.capturing || event.type != InputEventType::Key || !event.down || event.repeat) {
+        return false;
+    }
+    if (event.key == Key::Escape) {
+        controls.capturing = false;
+        return true;
+    }
+    if (!ControlSettings::Bindable(event.character)) {
+        return false;
+    }
+    controls.Bind(controls.captureAction, event.character);
+    controls.capturing = false;
+    return true;
 }
 
 }  // namespace dg

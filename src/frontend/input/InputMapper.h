@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/input/Viewport.h"
+#include "platform/input/ControlSettings.h"
 #include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
@@ -45,6 +46,7 @@ struct InputEvent {
     bool fromTouch = false;
     MouseButton button = MouseButton::Left;
     Key key = Key::Other;
+    int character = 0;  // Key: the key's letter or digit in lower case, 0 for any other key
     int finger = 0;
     PadAxis axis = PadAxis::LeftX;
     PadButton padButton = PadButton::Other;
@@ -80,6 +82,8 @@ class InputMapper {
     static constexpr int kWheelZoomFrames = 15;  // frames between two zoom toggles by wheel
 
     void SetViewport(const Viewport& viewport) { viewport_ = viewport; }
+    // The player's mouse speed and letter keys; without them the keys are S, P, R and Z.
+    void SetControls(const ControlSettings* controls) { controls_ = controls; }
     const Viewport& viewport() const { return viewport_; }
 
     void Handle(const InputEvent& event, const Screen& screen);
@@ -102,13 +106,17 @@ class InputMapper {
     };
     enum class Source { Mouse, Pad, Key };
 
+    // Which device the player used last.
+    void Note(const InputEvent& event);
     void Hold(KeyCode key, Source source, bool down);
+    void HoldLetter(int character, bool down);
     void Tap(KeyCode key);
     void EndAim(bool cancel);
     void BuildAimTouch(std::vector<Touch>& out, bool inPlay, float realSeconds);
 
     Viewport viewport_;
     Pointer pointer_;
+    const ControlSettings* controls_ = nullptr;
 
     std::map<int, Finger> fingers_;
     // The made-up swipe: its finger, where it stands, and motion not yet handed on.
@@ -135,6 +143,11 @@ class InputMapper {
     Quaternion attitude_ = Quaternion::identity();
     std::vector<Vector3> gyroSamples_;
     bool focusLost_ = false;
+    InputDevice lastDevice_ = InputDevice::None;
 };
+
+// While the settings wait for a key, the next letter or digit pressed is bound to their control
+// instead of reaching the game (Escape gives up waiting). True when the event was taken.
+bool CaptureKey(ControlSettings& controls, const InputEvent& event);
 
 }  // namespace dg

@@ -34,6 +34,17 @@ struct Viewport {
         return v;
     }
 
+    // The same window with every widget drawn `uiScale` times as big (the player's UI scale).
+    // The layouts need at least the reference screen, so the widgets only ever shrink.
+    Viewport Scaled(float uiScale) const {
+        Viewport v = *this;
+        v.scale = std::max(scale * std::clamp(uiScale, 0.5f, 1.0f), 0.05f);
+        v.screenWidth =
+            std::max(1, static_cast<int>(static_cast<float>(pixelWidth) / v.scale + 0.5f));
+        v.screenHeight =
+            std::max(1, static_cast<int>(static_cast<float>(pixelHeight) / v.scale + 0.5f));
+        return v;
+    }
     // A window pixel (from the top-left corner) in screen units from the bottom-left corner.
     Vector2 ToScreen(Vector2 windowPixel) const {
         return {windowPixel.x / scale, static_cast<float>(screenHeight) - windowPixel.y / scale};

@@ -106,6 +106,7 @@ void FrameBuilder::Build(World& world, int width, int height, FrameData& out) {
             if (pass->isDrawn()) {
                 out.tint = true;
                 out.tintColor = pass->color;
+                out.tintColor.a *= std::clamp(pass->opacity, 0.0f, 1.0f);
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "frontend/sdl/DesktopWindow.h"
 #include "frontend/sdl/SdlEvents.h"
 #include "platform/engine/World.h"
+#include "platform/input/ControlSettings.h"
 
 namespace dg {
 namespace {
@@ -18,9 +19,11 @@ struct WindowState {
 };
 
 // This frame's SDL events, to ImGui's SDL half and through the mapper.
-void PollEvents(DesktopWindow& window, InputMapper& mapper, World& world, WindowState& state) {
+void PollEvents(DesktopWindow& window, App& app, World& world, WindowState& state) {
     const Screen& screen = world.screen;
-    mapper.SetViewport(window.CurrentViewport());
+    ControlSettings& controls = ControlSettings::Of(world);
+    InputMapper& mapper = app.mapper();
+    mapper.SetViewport(app.ScaledViewport(window));
     const float ratio = window.PixelRatio();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -36,8 +39,10 @@ void PollEvents(DesktopWindow& window, InputMapper& mapper, World& world, Window
             connected.type = InputEventType::PadConnected;
             connected.hasGyro = window.AddPad(event.cdevice.which);
             mapper.Handle(connected, screen);
+            ++controls.gamepads;
         } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
             window.RemovePad(event.cdevice.which);
+            controls.gamepads = std::max(0, controls.gamepads - 1);
         } else if (event.type == SDL_WINDOWEVENT) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 state.focused = true;
@@ -49,7 +54,8 @@ void PollEvents(DesktopWindow& window, InputMapper& mapper, World& world, Window
                 world.ApplicationPause(false);
             }
         }
-        if (const std::optional<InputEvent> e = Translate(event, ratio)) {
+        if (const std::optional<InputEvent> e = Translate(event, ratio);
+            e && !CaptureKey(controls, *e)) {
             mapper.Handle(*e, screen);
         }
     }
@@ -85,7 +91,8 @@ int RunLoop(World& world, DesktopWindow& window, App& app) {
     WindowState state;
     App::FrameResult result;
     while (!result.over) {
-        PollEvents(window, app.mapper(), world, state);
+        ControlSettings::Of(world).keyboard = true;
+        PollEvents(window, app, world, state);
         if (state.quit) {
             app.EndAfterThisFrame();
         }
@@ -115,7 +122,8 @@ int RunDesktop(World& world, const DesktopOptions& options) {
         }
         App app(world, options);
         world.input.touchSupported = SDL_GetNumTouchDevices() > 0;
-        world.screen.fullScreen = options.fullScreen;
+        // The player's own choice, kept in the preferences, holds unless asked otherwise.
+        world.screen.fullScreen = options.fullScreen || world.screen.fullScreen;
         if (window.StartImGui(world.log) && app.Start()) {
             exitCode = RunLoop(world, window, app);
         }

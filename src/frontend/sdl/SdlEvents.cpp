@@ -71,6 +71,10 @@ std::optional<InputEvent> Translate(const SDL_Event& event, float pixelRatio) {
         case SDL_KEYUP:
             e.type = InputEventType::Key;
             e.key = ToKey(event.key.keysym.sym);
+            if (const SDL_Keycode sym = event.key.keysym.sym;
+                (sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9)) {
+                e.character = static_cast<int>(sym);
+            }
             e.down = event.type == SDL_KEYDOWN;
             e.repeat = event.key.repeat != 0;
             return e;

@@ -10,6 +10,7 @@
 
 #include "frontend/web/WebEvents.h"
 #include "platform/engine/World.h"
+#include "platform/input/ControlSettings.h"
 
 namespace dg {
 namespace {
@@ -19,7 +20,10 @@ namespace {
 class WebPage : public AppHost {
   public:
     WebPage(World& world, WebOptions options)
-        : world_(world), canvas_(options.canvas), options_(std::move(options)) {}
+        : world_(world),
+          canvas_(options.canvas),
+          afterFrame_(options.afterFrame),
+          options_(std::move(options)) {}
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
     ~WebPage() override {
@@ -54,7 +58,8 @@ class WebPage : public AppHost {
         ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
         // The frame loads its fonts into the widget toolkit's context: after it.
         app_ = std::make_unique<App>(world_, std::move(options_));
-        events_ = std::make_unique<WebEvents>(canvas_.c_str(), app_->mapper(), world_.screen);
+        events_ = std::make_unique<WebEvents>(canvas_.c_str(), app_->mapper(), world_.screen,
+                                              ControlSettings::Of(world_));
         world_.input.touchSupported = true;
         emscripten_set_visibilitychange_callback(
             this, EM_FALSE,
@@ -83,6 +88,9 @@ class WebPage : public AppHost {
         // A tab left in the background comes back to one ordinary frame, not a leap.
         const App::FrameResult result = app_->Frame(*this, std::fmin(measured, 0.1f));
         ApplyCursor();
+        if (afterFrame_) {
+            afterFrame_();
+        }
         return !result.over;
     }
 
@@ -145,6 +153,7 @@ class WebPage : public AppHost {
 
     World& world_;
     std::string canvas_;
+    std::function<void()> afterFrame_;
     WebOptions options_;
     std::unique_ptr<App> app_;
     std::unique_ptr<WebEvents> events_;

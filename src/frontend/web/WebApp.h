@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "frontend/app/App.h"
@@ -11,6 +12,8 @@ class World;
 struct WebOptions : AppOptions {
     // The page's canvas, as a CSS selector.
     std::string canvas = "#canvas";
+    // Called after every frame (the sound stream, which has no thread of its own here).
+    std::function<void()> afterFrame;
 };
 
 // Runs the world in the page's canvas: a WebGL 2 context, the page's touch, mouse, key,

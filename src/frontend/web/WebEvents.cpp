@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "frontend/input/DeviceAttitude.h"
+#include "platform/input/ControlSettings.h"
 #include "platform/input/Input.h"
 
 namespace dg {
@@ -25,6 +26,17 @@ Key ToKey(const char* code) {
     return Key::Other;
 }
 
+// A letter or digit key as its lower-case character, whatever the keyboard's layout prints.
+int Character(const char* code) {
+    if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && !code[4]) {
+        return code[3] - 'A' + 'a';
+    }
+    if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && !code[6]) {
+        return code[5];
+    }
+    return 0;
+}
+
 float ScreenAngle() {
     EmscriptenOrientationChangeEvent status{};
     if (emscripten_get_orientation_status(&status) != EMSCRIPTEN_RESULT_SUCCESS) {
@@ -35,8 +47,9 @@ float ScreenAngle() {
 
 }  // namespace
 
-WebEvents::WebEvents(const char* canvas, InputMapper& mapper, const Screen& screen)
-    : canvas_(canvas), mapper_(mapper), screen_(screen) {
+WebEvents::WebEvents(const char* canvas, InputMapper& mapper, const Screen& screen,
+                     ControlSettings& controls)
+    : canvas_(canvas), mapper_(mapper), screen_(screen), controls_(controls) {
     const auto touch = [](int type, const EmscriptenTouchEvent* e, void* self) -> EM_BOOL {
         static_cast<WebEvents*>(self)->Touch(type, *e);
         return EM_TRUE;  // no scrolling, zooming or made-up mouse events
@@ -146,12 +159,15 @@ bool WebEvents::Key(int type, const EmscriptenKeyboardEvent& event) {
     InputEvent e;
     e.type = InputEventType::Key;
     e.key = ToKey(event.code);
-    if (e.key == Key::Other) {
+    e.character = Character(event.code);
+    if (e.key == Key::Other && e.character == 0) {
         return false;  // the page keeps its own keys
     }
     e.down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     e.repeat = event.repeat != 0;
-    Send(e);
+    if (!CaptureKey(controls_, e)) {
+        Send(e);
+    }
     return true;
 }
 

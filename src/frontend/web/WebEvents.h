@@ -6,13 +6,16 @@
 
 namespace dg {
 
+class ControlSettings;
 struct Screen;
 
 // The page's input events (touch, mouse, keys, device orientation and motion) turned into the
 // mapper's events as they arrive. Registered once; lives as long as the page.
 class WebEvents {
   public:
-    WebEvents(const char* canvas, InputMapper& mapper, const Screen& screen);
+    // Keys go to the settings first while they wait for a key to bind.
+    WebEvents(const char* canvas, InputMapper& mapper, const Screen& screen,
+              ControlSettings& controls);
     WebEvents(const WebEvents&) = delete;
     WebEvents& operator=(const WebEvents&) = delete;
 
@@ -37,6 +40,7 @@ class WebEvents {
     const char* canvas_;
     InputMapper& mapper_;
     const Screen& screen_;
+    ControlSettings& controls_;
     float pixelRatio_ = 1.0f;
     // The finger that also drives the widgets, as a phone's first finger does; -1 when none.
     long primary_ = -1;

@@ -475,4 +475,56 @@ Pixmap PaintPicture(const PictureRecipe& recipe, int width, int height) {
     return p.Resolve();
 }
 
+Pixmap PaintIcon(int size) {
+    size = std::max(8, size);
+    Painter p(size, size);
+    const Color sky{0.98f, 0.62f, 0.28f};
+    const Color land{0.22f, 0.42f, 0.2f};
+    const Color rex{0.33f, 0.5f, 0.24f};
+    const Color sight{0.85f, 0.1f, 0.08f};
+    p.Gradient(Shade(sky, 0.8f), Mix(sky, Color::white(), 0.45f), 0.0f, 0.72f);
+    p.Ellipse({0.5f, 0.66f}, 0.2f, 0.2f, Mix(sky, Color::white(), 0.7f));
+    p.Hills(0.68f, 0.03f, 5.0f, 1.0f, Mix(land, sky, 0.4f));
+    p.Rect(0.0f, 0.8f, 1.0f, 1.0f, land);
+    Dinosaur(p, Figure::TRex, 0.62f, 0.86f, 0.66f, -1.0f, rex, Color{1.0f, 0.85f, 0.2f});
+    Cat(p, 0.2f, 0.9f, 0.3f, Color{0.15f, 0.12f, 0.12f}, Color{0.4f, 0.9f, 0.3f});
+    // The sight on the tyrannosaur's head, thick enough to read at 16 pixels.
+    const Vector2 aim{0.34f, 0.3f};
+    const float ring = 0.17f;
+    const float stroke = std::max(0.045f, 1.2f / static_cast<float>(size));
+    for (int i = 0; i < 48; ++i) {
+        const float a0 = 2.0f * kPi * static_cast<float>(i) / 48.0f;
+        const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / 48.0f;
+        p.Line(aim + Vector2{std::cos(a0), std::sin(a0)} * ring,
+               aim + Vector2{std::cos(a1), std::sin(a1)} * ring, stroke, sight);
+    }
+    for (const Vector2 d : {Vector2{1, 0}, Vector2{-1, 0}, Vector2{0, 1}, Vector2{0, -1}}) {
+        p.Line(aim + d * (ring * 0.45f), aim + d * (ring * 1.35f), stroke, sight);
+    }
+    Pixmap icon = p.Resolve();
+
+    // Rounded corners: each pixel's alpha is how much of it lies inside the tile, from 4 x 4
+    // samples.
+    const float radius = 0.2f * static_cast<float>(size);
+    const float edge = static_cast<float>(size);
+    const auto inside = [&](float x, float y) {
+        const float cx = std::clamp(x, radius, edge - radius);
+        const float cy = std::clamp(y, radius, edge - radius);
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+    };
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            int covered = 0;
+            for (int s = 0; s < 16; ++s) {
+                covered +=
+                    inside(static_cast<float>(x) + (static_cast<float>(s % 4) + 0.5f) / 4.0f,
+                           static_cast<float>(y) + (static_cast<float>(s / 4) + 0.5f) / 4.0f);
+            }
+            icon.rgba[static_cast<size_t>((y * size + x) * 4 + 3)] =
+                static_cast<uint8_t>(covered * 255 / 16);
+        }
+    }
+    return icon;
+}
+
 }  // namespace dg::render

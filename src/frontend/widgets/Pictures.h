@@ -21,4 +21,9 @@ struct Pixmap {
 // its figures placed by its seed. The same recipe always gives the same picture.
 Pixmap PaintPicture(const PictureRecipe& recipe, int width, int height);
 
+// The game's icon, `size` pixels square: a tyrannosaur stalking a cat in a gun sight, on a
+// tile with rounded, transparent corners. Drawn at every size rather than scaled, so the small
+// ones stay sharp.
+Pixmap PaintIcon(int size);
+
 }  // namespace dg::render

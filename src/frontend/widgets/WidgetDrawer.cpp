@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "frontend/widgets/HudSprites.h"
 #include "frontend/widgets/Pictures.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
@@ -129,11 +130,13 @@ bool WidgetDrawer::LoadFonts(std::string& error) {
     ImFontConfig config;
     config.OversampleH = 2;
     config.OversampleV = 1;
+    // Latin-1 and the arrows the upgrade previews point with.
+    static constexpr ImWchar kRanges[] = {0x0020, 0x00FF, 0x2190, 0x2193, 0};
     for (const float size : {15.0f, 22.0f, 32.0f, 46.0f, 66.0f, 92.0f}) {
-        fonts_.emplace_back(size, io.Fonts->AddFontFromFileTTF(kFontPath, size, &config));
+        fonts_.emplace_back(size, io.Fonts->AddFontFromFileTTF(kFontPath, size, &config, kRanges));
         if (hasBold && size >= 22.0f && size <= 66.0f) {
-            boldFonts_.emplace_back(size,
-                                    io.Fonts->AddFontFromFileTTF(kBoldFontPath, size, &config));
+            boldFonts_.emplace_back(
+                size, io.Fonts->AddFontFromFileTTF(kBoldFontPath, size, &config, kRanges));
         }
     }
     return true;
@@ -156,6 +159,11 @@ ImFont* WidgetDrawer::FontFor(bool bold, float pixels) const {
 Rect WidgetDrawer::WindowRect(const GameObject& widget, const Viewport& viewport) {
     const RectTransform* rect = widget.GetComponent<RectTransform>();
     return rect ? ToWindow(rect->canvasRect(), viewport) : Rect{};
+}
+
+float WidgetDrawer::TypeScale(const Text& label, const Viewport& viewport) {
+    const RectTransform* rect = label.GetComponent<RectTransform>();
+    return viewport.scale * (rect ? std::fabs(rect->canvasScale().y) : 1.0f);
 }
 
 void WidgetDrawer::Draw(World& world, const Viewport& viewport, const Pointer& pointer) {
@@ -323,6 +331,8 @@ void WidgetDrawer::DrawImage(GameObject& object, const Rect& r, const Context& c
                              10.0f * s);
     } else if (sprite == "coin" || sprite == "bullets" || sprite == "rocket") {
         DrawIcon(sprite, area, color, a);
+    } else if (DrawHudSprite(*draw_, sprite, area, color, a, s)) {
+        // A play feedback or map mark.
     } else if (!sprite.empty() && catalogues_->pictures.Find(sprite)) {
         const unsigned texture = PictureTexture(sprite);
         const float u1 = image->type == ImageType::Filled ? image->fillAmount() : 1.0f;
@@ -438,7 +448,7 @@ void WidgetDrawer::DrawText(const Text& label, const Rect& r, float alpha) {
     if (pieces.empty()) {
         return;
     }
-    const float s = viewport_.scale;
+    const float s = TypeScale(label, viewport_);
     const float basePixels = std::max(1.0f, label.fontSize * s);
     struct Placed {
         const Piece* piece;
@@ -533,7 +543,7 @@ void WidgetDrawer::Interact(const Pointer& pointer) {
                    : Ref<Selectable>{};
 
     if (pointer.present && pointer.wheel != Vector2::zero() && top) {
-        if (ScrollRect* scroll = top->scroll.get()) {
+        if (ScrollRect* scroll = top->scroll.get(); scroll && scroll->wheelScrolls) {
             const RectTransform* content = scroll->content.get();
             const RectTransform* view = scroll->viewport.get();
             if (!view) {

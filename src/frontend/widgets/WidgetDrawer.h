@@ -51,6 +51,9 @@ class WidgetDrawer {
     // A widget's rectangle in window pixels from the top-left corner, as drawn (for tests and
     // bots that aim the pointer at a widget).
     static Rect WindowRect(const GameObject& widget, const Viewport& viewport);
+    // How many window pixels one point of a label's type measures: the window's scale times
+    // the scale of the widgets it lies in, so type grows with a zoomed map.
+    static float TypeScale(const Text& label, const Viewport& viewport);
     // The control on top at this window pixel as of the last Draw, usable or not: null where
     // a panel, a dialog or nothing at all lies on top.
     Selectable* SelectableAt(Vector2 windowPixel) const;

@@ -10,6 +10,9 @@ namespace dg {
 
 class AudioBackend;
 
+// The mixer bus a source is heard on: effects and music are levelled apart before they meet.
+enum class AudioBus { Effects, Music };
+
 // One playback channel on an object: a clip of its own (looping or not) and any number of
 // overlapping one-shots. Audio runs on real time, as a sound keeps playing while the game is
 // paused; pitch speeds playback up or down.
@@ -17,6 +20,8 @@ class AudioSource : public Behaviour<AudioSource> {
   public:
     // Read when Play starts it; changing it does not change what is playing.
     std::shared_ptr<const AudioClip> clip;
+    // Read whenever the source plays; a backend without buses mixes every source alike.
+    AudioBus outputBus = AudioBus::Effects;
 
     float volume() const { return volume_; }
     void SetVolume(float v);  // clamped to [0, 1]

@@ -18,6 +18,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// What the player used last; touch controls show only while touch plays.
+enum class InputDevice { None, Touch, Mouse, Gamepad };
+
 enum class KeyCode {
     None,
     S,
@@ -49,6 +52,12 @@ class Input {
     bool gyroSupported = false;
     bool gyroEnabled = false;
     bool touchSupported = true;
+    // None until the player first touches, moves the mouse, types or uses a gamepad.
+    InputDevice lastDevice = InputDevice::None;
+    // The free mouse cursor in screen units from the bottom-left corner (not while it is
+    // taken for aiming), for what answers to the wheel only under the cursor.
+    Vector2 mousePosition;
+    bool mousePresent = false;
 
     // Game side.
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -57,6 +66,11 @@ class Input {
     bool GetKeyDown(KeyCode key) const { return down_.contains(key); }
     bool GetKey(KeyCode key) const { return held_.contains(key); }
     Vector2 mouseScrollDelta() const { return scroll_; }
+    // Touch is what plays now: last used, or, before anything was used, the device has it.
+    bool TouchInUse() const {
+        return lastDevice == InputDevice::Touch ||
+               (lastDevice == InputDevice::None && touchSupported);
+    }
 
     // The world calls this once at the start of every frame.
     void BeginFrame() {

@@ -12,6 +12,9 @@ class FullScreenPass : public Behaviour<FullScreenPass> {
     // Off until the game switches it on, so a scene never starts tinted.
     bool active = false;
     Color color = Color::clear();
+    // How much of the picture the colour covers at full alpha: below 1 the pass is a wash
+    // through which the scene stays readable.
+    float opacity = 1.0f;
 
     void SetActive(bool on) { active = on; }
     // What the frontend tests before drawing the pass.

@@ -23,6 +23,12 @@ class LayoutGroup : public Behaviour<LayoutGroup> {
     float spacing = 0.0f;
     // The group's own length along the axis then fits its children and padding.
     bool fitContent = false;
+    // Lines the items up in as many rows (columns for a vertical group) as fill the parent's
+    // extent across the axis, all scaled alike up to maxItemScale, picking the count that
+    // covers most of the parent: cards that fill a short panel in one row and a tall one in
+    // several. The items are taken to share one size.
+    bool wrapToFill = false;
+    float maxItemScale = 2.0f;
 
     void Apply();
 };

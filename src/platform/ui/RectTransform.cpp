@@ -5,6 +5,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/OrientationLayout.h"
 
 namespace dg {
 namespace {
@@ -112,6 +113,10 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
+    // Its own placement first: the children's sizes may hang on it.
+    if (OrientationLayout* turn = GetComponent<OrientationLayout>(); turn && turn->enabled()) {
+        turn->Apply();
+    }
     for (const GameObject* child : gameObject().children()) {
         if (!child->activeInHierarchy()) {
             continue;

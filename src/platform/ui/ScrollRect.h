@@ -23,6 +23,8 @@ class ScrollRect : public Behaviour<ScrollRect> {
     std::string viewportPath = "Viewport";
     bool horizontal = true;
     bool vertical = true;
+    // Off for content that puts the wheel to another use (the map zooms with it).
+    bool wheelScrolls = true;
 
     float horizontalNormalizedPosition() const { return NormalizedPosition(0); }
     void SetHorizontalNormalizedPosition(float p) { SetNormalizedPosition(0, p); }

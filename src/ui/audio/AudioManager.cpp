@@ -1,6 +1,8 @@
 #include "ui/audio/AudioManager.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -32,11 +34,14 @@ void AudioManager::Awake() {
     gunSource = &gameObject().AddComponent<AudioSource>();
     sfxSource = &gameObject().AddComponent<AudioSource>();
     musicSource->SetLoop(true);
+    musicSource->outputBus = AudioBus::Music;
 
     GameEventManager& events = GameEventManager::Of(world());
     events.OnPlaySound.Subscribe(*this, [this](const std::string& id) { PlaySound(id); });
     events.OnPlayFireSound.Subscribe(*this, [this] { GunFireSound(); });
     events.OnDeathSound.Subscribe(*this, [this](int size) { DeathSound(size); });
+    // A faster gun sounds higher from the shot after its upgrade, not only after a restart.
+    events.OnRPMUpgrade.Subscribe(*this, [this] { UpdateGunSoundPitch(); });
 
     const PlayerPrefs& prefs = world().prefs;
     Position(swipingSensitivitySlider,
@@ -76,8 +81,31 @@ void AudioManager::Start() {
     listen(swipingSensitivitySlider, &AudioManager::UpdateSwipeSensitivity);
     listen(gyroscopeSensitivitySlider, &AudioManager::UpdateGyroscopeSensitivity);
 
+    ApplyVolumes();
     UpdateGunSoundPitch();
     PlayMusic();
+}
+
+float AudioManager::SliderGain(float value) {
+    const float v = std::clamp(value, 0.0f, 1.0f);
+    if (v <= 0.0f) {
+        return 0.0f;
+    }
+    const float gain = std::pow(10.0f, SliderRangeDb * (v - 1.0f) / 20.0f);
+    return v < SliderSilenceBelow ? gain * v / SliderSilenceBelow : gain;
+}
+
+void AudioManager::ApplyVolumes() {
+    // The channel carries the slider, so a moved slider reaches what is already sounding and
+    // a slider put back where it was sounds as before (never its gain squared).
+    const auto apply = [](const Ref<AudioSource>& source, float volume) {
+        if (AudioSource* s = source.get()) {
+            s->SetVolume(SliderGain(volume));
+        }
+    };
+    apply(gunSource, gunVolume);
+    apply(sfxSource, sfxVolume);
+    apply(musicSource, musicVolume);
 }
 
 void AudioManager::PlaySound(const std::string& id) {
@@ -88,7 +116,7 @@ void AudioManager::PlaySound(const std::string& id) {
 
 void AudioManager::GunFireSound() {
     if (AudioSource* gun = gunSource.get()) {
-        gun->PlayOneShot(gunShotClip, gunVolume);
+        gun->PlayOneShot(gunShotClip);
     }
 }
 
@@ -108,27 +136,21 @@ void AudioManager::PlayMusic() {
 
 void AudioManager::UpdateMusicVolume(float volume) {
     musicVolume = volume;
-    if (AudioSource* music = musicSource.get()) {
-        music->SetVolume(volume);
-    }
+    ApplyVolumes();
     world().prefs.SetFloat(PreferenceKeys::MusicVolume, volume);
     world().prefs.Save();
 }
 
 void AudioManager::UpdateSFXVolume(float volume) {
     sfxVolume = volume;
-    if (AudioSource* sfx = sfxSource.get()) {
-        sfx->SetVolume(volume);
-    }
+    ApplyVolumes();
     world().prefs.SetFloat(PreferenceKeys::SfxVolume, volume);
     world().prefs.Save();
 }
 
 void AudioManager::UpdateGunVolume(float volume) {
     gunVolume = volume;
-    if (AudioSource* gun = gunSource.get()) {
-        gun->SetVolume(volume);
-    }
+    ApplyVolumes();
     world().prefs.SetFloat(PreferenceKeys::GunVolume, volume);
     world().prefs.Save();
 }
@@ -166,7 +188,7 @@ Routine AudioManager::Playlist() {
         const ClipRef track = gameMusic[index];
         if (AudioSource* music = musicSource.get()) {
             music->clip = track;
-            music->SetVolume(musicVolume);
+            music->SetVolume(SliderGain(musicVolume));
             music->Play();
         }
         // Game time: while the menu or an overlay holds the game, the looping track repeats.
@@ -210,7 +232,7 @@ AudioManager::ClipRef AudioManager::PickFrom(const std::vector<ClipRef>& clips,
 
 void AudioManager::PlayEffect(const ClipRef& clip) {
     if (AudioSource* sfx = sfxSource.get()) {
-        sfx->PlayOneShot(clip, sfxVolume);
+        sfx->PlayOneShot(clip);
     }
 }
 

@@ -22,6 +22,14 @@ class AudioManager : public Behaviour<AudioManager> {
 
     // Enemy kinds with ids from this on sound big when they die.
     static constexpr int BigDeathSoundFromId = 10;
+    // The volume sliders span this many decibels, evenly: every tenth of a slider is 4 dB.
+    static constexpr float SliderRangeDb = 40.0f;
+    // Below this the slider no longer steps in decibels but fades straight to silence.
+    static constexpr float SliderSilenceBelow = 0.05f;
+
+    // The gain a stored slider value (0 to 1) is heard at: full at 1, silent at 0, and
+    // evenly spaced in loudness in between.
+    static float SliderGain(float value);
 
     std::vector<ClipRef> smallDeathSound;
     std::vector<ClipRef> bigDeathSound;
@@ -77,6 +85,8 @@ class AudioManager : public Behaviour<AudioManager> {
     ClipRef EffectClip(const std::string& id);
     ClipRef PickFrom(const std::vector<ClipRef>& clips, const char* listName);
     void PlayEffect(const ClipRef& clip);
+    // Each channel is heard at its slider's gain; its one-shots at their clips' own level.
+    void ApplyVolumes();
 };
 
 }  // namespace dg

@@ -156,33 +156,34 @@ TEST_F(OpenAlTest, TheGameIsHeardAtItsSettingsLevels) {
         }
         return out;
     };
+    const float musicGain = AudioManager::SliderGain(0.8f);
     const auto music = channel(audio.musicSource);
     ASSERT_EQ(music.size(), 1u);
     EXPECT_EQ(music[0].clip, "Track 1");
-    EXPECT_FLOAT_EQ(music[0].gain, 0.2f);
+    EXPECT_FLOAT_EQ(music[0].gain, musicGain);
     EXPECT_TRUE(music[0].looping);
 
     GameEventManager& hub = GameEventManager::Of(world);
     hub.OnPlayFireSound.Raise();
     auto gun = channel(audio.gunSource);
     ASSERT_EQ(gun.size(), 1u);
-    EXPECT_FLOAT_EQ(gun[0].gain, 0.1f);
+    EXPECT_FLOAT_EQ(gun[0].gain, AudioManager::SliderGain(0.9f));
     EXPECT_FLOAT_EQ(gun[0].pitch, 0.45f);
 
     hub.OnPlaySound.Raise("GoldEarn");
     ASSERT_EQ(channel(audio.sfxSource).size(), 1u);
-    EXPECT_FLOAT_EQ(channel(audio.sfxSource)[0].gain, 0.5f);
+    EXPECT_FLOAT_EQ(channel(audio.sfxSource)[0].gain, AudioManager::SliderGain(0.8f));
 
-    // After a slider move the channel's output and the one-shot scale are both v.
+    // A slider move reaches what is already sounding, and is heard once, not squared.
     audio.UpdateSFXVolume(0.5f);
     hub.OnPlaySound.Raise("GoldEarn");
     const auto sfx = channel(audio.sfxSource);
     ASSERT_EQ(sfx.size(), 2u);
-    EXPECT_FLOAT_EQ(sfx[0].gain, 0.25f);
-    EXPECT_FLOAT_EQ(sfx[1].gain, 0.25f);
+    EXPECT_FLOAT_EQ(sfx[0].gain, AudioManager::SliderGain(0.5f));
+    EXPECT_FLOAT_EQ(sfx[1].gain, AudioManager::SliderGain(0.5f));
 
     audio.UpdateMusicVolume(0.7f);
-    EXPECT_FLOAT_EQ(channel(audio.musicSource)[0].gain, 0.7f);
+    EXPECT_FLOAT_EQ(channel(audio.musicSource)[0].gain, AudioManager::SliderGain(0.7f));
 }
 
 }  // namespace

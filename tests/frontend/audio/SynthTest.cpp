@@ -21,9 +21,13 @@ void ExpectClean(const AudioClip& clip, float minSeconds, float maxSeconds) {
     SCOPED_TRACE(clip.name);
     EXPECT_GE(clip.length(), minSeconds);
     EXPECT_LE(clip.length(), maxSeconds);
-    const float peak = Peak(clip);
-    EXPECT_LE(peak, 1.0f) << "clips";
-    EXPECT_GT(peak, 0.3f) << "too quiet to hear";
+    EXPECT_LE(Peak(clip), 0.9f) << "no headroom";
+    double sum = 0.0;
+    for (const float s : clip.samples) {
+        sum += static_cast<double>(s) * s;
+    }
+    const double rmsDb = 10.0 * std::log10(sum / static_cast<double>(clip.samples.size()));
+    EXPECT_GT(rmsDb, -24.0) << "too quiet to hear";
     for (const float s : clip.samples) {
         ASSERT_TRUE(std::isfinite(s));
     }

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -110,15 +111,19 @@ class AudioScene {
     Toggle* toggle = nullptr;
 };
 
+float Gain(float slider) {
+    return AudioManager::SliderGain(slider);
+}
+
 TEST(AudioManager, AFreshInstallationPlaysAtTheDefaultLevels) {
     AudioScene scene;
     scene.toggle->SetIsOnWithoutNotify(false);
     scene.Launch();
 
     EXPECT_TRUE(scene.toggle->isOn());
-    EXPECT_FLOAT_EQ(scene.gunSlider->value(), 0.1f);
-    EXPECT_FLOAT_EQ(scene.sfxSlider->value(), 0.5f);
-    EXPECT_FLOAT_EQ(scene.musicSlider->value(), 0.2f);
+    EXPECT_FLOAT_EQ(scene.gunSlider->value(), 0.9f);
+    EXPECT_FLOAT_EQ(scene.sfxSlider->value(), 0.8f);
+    EXPECT_FLOAT_EQ(scene.musicSlider->value(), 0.8f);
     EXPECT_FLOAT_EQ(scene.swipeSlider->value(), 0.2f);
     EXPECT_FLOAT_EQ(scene.gyroSlider->value(), 1.0f);
     for (const char* key :
@@ -130,60 +135,117 @@ TEST(AudioManager, AFreshInstallationPlaysAtTheDefaultLevels) {
     ASSERT_EQ(music.size(), 1u);
     EXPECT_EQ(music[0].clip, "Track A");
     EXPECT_TRUE(music[0].loop);
-    EXPECT_FLOAT_EQ(music[0].volume, 0.2f);
+    EXPECT_FLOAT_EQ(music[0].volume, Gain(0.8f));
+    EXPECT_EQ(scene.audio->musicSource->outputBus, AudioBus::Music);
+    EXPECT_EQ(scene.audio->sfxSource->outputBus, AudioBus::Effects);
+    EXPECT_EQ(scene.audio->gunSource->outputBus, AudioBus::Effects);
 
     scene.backend.Clear();
     scene.hub().OnPlaySound.Raise("GoldEarn");
     scene.hub().OnPlayFireSound.Raise();
     const auto shots = scene.OneShots();
     ASSERT_EQ(shots.size(), 2u);
-    EXPECT_FLOAT_EQ(shots[0].heardVolume(), 0.5f);
-    EXPECT_FLOAT_EQ(shots[1].heardVolume(), 0.1f);
+    EXPECT_FLOAT_EQ(shots[0].heardVolume(), Gain(0.8f));
+    EXPECT_FLOAT_EQ(shots[1].heardVolume(), Gain(0.9f));
+    EXPECT_GT(shots[1].heardVolume(), music[0].volume) << "the gun is heard over the music";
     EXPECT_EQ(shots[1].clip, "gunShotClip");
     EXPECT_FLOAT_EQ(shots[1].pitch, 0.45f) << "the gun sounds as fast as it fires";
     EXPECT_NE(shots[0].source, shots[1].source) << "the gun has a channel of its own";
     EXPECT_FLOAT_EQ(shots[0].pitch, 1.0f);
 }
 
-TEST(AudioManager, AMovedSliderIsHeardSquaredUntilTheNextLaunch) {
+TEST(AudioManager, SlidersStepEvenlyInDecibelsDownToSilence) {
+    const struct {
+        float slider;
+        float decibels;
+    } cases[] = {{1.0f, 0.0f}, {0.9f, -4.0f}, {0.5f, -20.0f}, {0.1f, -36.0f}, {0.05f, -38.0f}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(20.0f * std::log10(Gain(c.slider)), c.decibels, 0.01f) << c.slider;
+    }
+    EXPECT_EQ(Gain(0.0f), 0.0f);
+    EXPECT_EQ(Gain(-0.5f), 0.0f);
+    EXPECT_EQ(Gain(1.5f), 1.0f);
+    float before = 0.0f;
+    for (int i = 1; i <= 1000; ++i) {
+        const float g = Gain(static_cast<float>(i) / 1000.0f);
+        EXPECT_GT(g, before) << "louder all the way up, no jump: " << i;
+        EXPECT_LT(g - before, 0.01f) << i;
+        before = g;
+    }
+}
+
+TEST(AudioManager, ASliderPutBackSoundsAsBeforeAndAfterARestart) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("dinoguard-audio-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
-    {
-        AudioScene scene(WorldConfig{folder});
-        scene.world.prefs.SetFloat(PreferenceKeys::SfxVolume, 0.8f);
-        scene.Launch();
-        scene.sfxSlider->SetValue(0.5f);
-        scene.gunSlider->SetValue(0.5f);
+    const auto heard = [](AudioScene& scene) {
         scene.backend.Clear();
         scene.hub().OnPlaySound.Raise("AmmoEarn");
         scene.hub().OnDeathSound.Raise(3);
         scene.hub().OnPlayFireSound.Raise();
+        std::vector<float> levels;
         for (const AudioRequest& shot : scene.OneShots()) {
-            EXPECT_FLOAT_EQ(shot.heardVolume(), 0.25f) << shot.clip;
+            levels.push_back(shot.heardVolume());
         }
-        EXPECT_EQ(scene.OneShots().size(), 3u);
+        return levels;
+    };
+    const std::vector<float> stored = {Gain(0.8f), Gain(0.8f), Gain(0.3f)};
+    {
+        AudioScene scene(WorldConfig{folder});
+        scene.world.prefs.SetFloat(PreferenceKeys::SfxVolume, 0.8f);
+        scene.world.prefs.SetFloat(PreferenceKeys::GunVolume, 0.3f);
+        scene.Launch();
+        EXPECT_EQ(heard(scene), stored);
+        scene.sfxSlider->SetValue(0.2f);
+        scene.gunSlider->SetValue(0.7f);
+        EXPECT_EQ(heard(scene), (std::vector<float>{Gain(0.2f), Gain(0.2f), Gain(0.7f)}));
+        scene.sfxSlider->SetValue(0.8f);
+        scene.gunSlider->SetValue(0.3f);
+        EXPECT_EQ(heard(scene), stored) << "a slider put back sounds as it did";
+        EXPECT_FLOAT_EQ(scene.world.prefs.GetFloat(PreferenceKeys::SfxVolume), 0.8f);
+        EXPECT_FLOAT_EQ(scene.world.prefs.GetFloat(PreferenceKeys::GunVolume), 0.3f);
         scene.world.Shutdown();
     }
     {
         AudioScene scene(WorldConfig{folder});
         scene.Launch();
-        EXPECT_FLOAT_EQ(scene.sfxSlider->value(), 0.5f);
-        scene.hub().OnPlaySound.Raise("AmmoEarn");
-        scene.hub().OnPlayFireSound.Raise();
-        for (const AudioRequest& shot : scene.OneShots()) {
-            EXPECT_FLOAT_EQ(shot.heardVolume(), 0.5f) << shot.clip;
-        }
-        EXPECT_EQ(scene.OneShots().size(), 2u);
+        EXPECT_FLOAT_EQ(scene.sfxSlider->value(), 0.8f);
+        EXPECT_FLOAT_EQ(scene.gunSlider->value(), 0.3f);
+        EXPECT_EQ(heard(scene), stored) << "and the same after a restart";
     }
     std::filesystem::remove_all(folder);
+}
+
+TEST(AudioManager, AMovedSliderReachesWhatIsAlreadySounding) {
+    AudioScene scene;
+    scene.Launch();
+    scene.hub().OnPlaySound.Raise("LevelWin");
+    scene.sfxSlider->SetValue(0.25f);
+    std::vector<AudioRequest> changes;
+    for (const AudioRequest& r : scene.backend.Of(Kind::Changed)) {
+        if (r.source == scene.audio->sfxSource->id()) {
+            changes.push_back(r);
+        }
+    }
+    ASSERT_FALSE(changes.empty());
+    EXPECT_FLOAT_EQ(changes.back().volume, Gain(0.25f)) << "the channel carries the slider";
+}
+
+TEST(AudioManager, TheGunPitchFollowsARateOfFireUpgrade) {
+    AudioScene scene;
+    scene.Launch();
+    scene.gm->gameData.UpdateFireRate(600);
+    scene.backend.Clear();
+    scene.hub().OnPlayFireSound.Raise();
+    ASSERT_EQ(scene.OneShots().size(), 1u);
+    EXPECT_FLOAT_EQ(scene.OneShots()[0].pitch, 0.65f);
 }
 
 TEST(AudioManager, TheMusicSliderActsAtOnceAndHoldsForTheNextTrack) {
     AudioScene scene({}, {Clip("Track A", 1.0f), Clip("Track B", 1.0f)});
     scene.Launch();
     scene.musicSlider->SetValue(0.7f);
-    EXPECT_FLOAT_EQ(scene.audio->musicSource->volume(), 0.7f);
+    EXPECT_FLOAT_EQ(scene.audio->musicSource->volume(), Gain(0.7f));
     EXPECT_FLOAT_EQ(scene.world.prefs.GetFloat(PreferenceKeys::MusicVolume), 0.7f);
 
     scene.backend.Clear();
@@ -192,7 +254,7 @@ TEST(AudioManager, TheMusicSliderActsAtOnceAndHoldsForTheNextTrack) {
     const auto plays = scene.backend.Of(Kind::Play);
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].clip, "Track B");
-    EXPECT_FLOAT_EQ(plays[0].volume, 0.7f);
+    EXPECT_FLOAT_EQ(plays[0].volume, Gain(0.7f));
 }
 
 TEST(AudioManager, ThePlaylistRepeatsInTheMenuAndAdvancesInPlay) {
@@ -274,7 +336,7 @@ TEST(AudioManager, DeathSoundsGoBySize) {
         }
         for (const AudioRequest& shot : scene.OneShots()) {
             EXPECT_EQ((id >= 10 ? big : small).count(shot.clip), 1u) << id << " " << shot.clip;
-            EXPECT_FLOAT_EQ(shot.heardVolume(), 0.5f);
+            EXPECT_FLOAT_EQ(shot.heardVolume(), Gain(PreferenceKeys::SfxVolumeDefault));
         }
         EXPECT_EQ(scene.OneShots().size(), 10u);
         scene.backend.Clear();
