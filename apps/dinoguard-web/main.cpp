@@ -197,6 +197,8 @@ void Start(Game& game) {
     auto notifications = std::make_shared<dg::DesktopNotifications>(
         config.dataFolder / dg::DesktopNotifications::FileName, dg::Clock::Of(world), world.log);
     game.services = dg::InstallDesktopServices(world, false, notifications);
+    world.CreateObject("Web Reminders").AddComponent<dg::WebReminders>().notifications =
+        notifications;
     sceneOptions.ads = game.services.ads;
     sceneOptions.store = game.services.store;
     sceneOptions.notifications = notifications;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/engine/Component.h"
 
 #include "platform/services/SystemBrowser.h"
 #include "platform/services/Vibration.h"
@@ -20,6 +23,18 @@ class WebSystemBrowser : public SystemBrowser {
 class WebVibrationDevice : public VibrationDevice {
   public:
     void Vibrate() override;
+};
+
+class DesktopNotifications;
+
+// Reminders that come due also reach the system's notifications through the browser's
+// Notification API, when the player has allowed them and is looking elsewhere (the page's
+// own toast shows them otherwise).
+class WebReminders : public Behaviour<WebReminders> {
+  public:
+    std::shared_ptr<DesktopNotifications> notifications;
+
+    void Awake() override;
 };
 
 }  // namespace dg

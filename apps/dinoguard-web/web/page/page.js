@@ -33,6 +33,10 @@ var Module = {
         }
         first = false;
         askForTilt();
+        // Reminders may also come as the system's notifications, if the player says yes.
+        if (typeof Notification !== 'undefined' && Notification.permission === 'default') {
+            Notification.requestPermission().catch(function () {});
+        }
         var root = document.documentElement;
         if (root.requestFullscreen && !document.fullscreenElement &&
             matchMedia('(pointer: coarse)').matches) {
