@@ -67,7 +67,7 @@ test('web.OrientationOverrideTurnsTheAim', () => withPhone(async (p) => {
     assert.ok(turned > 5, `aim turned by ${turned} degrees: ${JSON.stringify([rest, tilted])}`);
 }));
 
-test('web.SaveSurvivesAReload', () => withPhone(async (p) => {
+test('web.HiddenPagePausesAndItsSaveSurvivesAReload', () => withPhone(async (p) => {
     await h.open(p, env.url);
     await h.firstLaunchIntoPlay(p);
     // Going out of sight saves, and the page copies the files to lasting storage.
@@ -78,6 +78,13 @@ test('web.SaveSurvivesAReload', () => withPhone(async (p) => {
         document.dispatchEvent(new Event('visibilitychange'));
     });
     await p.page.waitForFunction((n) => (window.Module.dinoguardSaved || 0) > n, stored);
+    // Out of sight, play stands still (a frame runs when the page is back).
+    await p.page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+    assert.ok((await h.waitFor(p, (st) => st.paused, 5000)).paused, 'hidden pauses play');
     p.log.length = 0;
     await p.page.reload();
     await h.waitFor(p, (s) => s.frame > 3);
