@@ -27,6 +27,10 @@ class WebPage : public AppHost {
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
     ~WebPage() override {
+        emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+        emscripten_set_beforeunload_callback(nullptr, nullptr);
+        events_.reset();
+        app_.reset();
         if (imgui_) {
             ImGui::DestroyContext(imgui_);
         }
@@ -43,7 +47,7 @@ class WebPage : public AppHost {
         attributes.depth = EM_TRUE;
         attributes.stencil = EM_TRUE;
         attributes.antialias = EM_TRUE;
-        // A screenshot reads the last frame back after it was drawn.
+        // Nothing reads a frame back once it is shown: the browser may let it go.
         attributes.preserveDrawingBuffer = EM_FALSE;
         context_ = emscripten_webgl_create_context(canvas_.c_str(), &attributes);
         if (context_ <= 0) {
@@ -171,6 +175,19 @@ struct Run {
     std::unique_ptr<WebPage> page;
 };
 
+// The player quit: a page cannot close itself, so it says the game is over and starts it
+// again on the next tap.
+// clang-format off
+EM_JS(void, dinoguard_ended, (), {
+    const status = document.getElementById('status');
+    if (status) {
+        status.textContent = 'Dinoguard has ended. Tap to play again.';
+        status.style.display = 'flex';
+    }
+    document.addEventListener('pointerup', function() { location.reload(); }, {once: true});
+});
+// clang-format on
+
 void Frame(void* arg) {
     auto* run = static_cast<Run*>(arg);
     if (!run->page->Tick()) {
@@ -178,6 +195,7 @@ void Frame(void* arg) {
         run->world.Shutdown();
         run->page.reset();
         delete run;
+        dinoguard_ended();
     }
 }
 

@@ -87,6 +87,21 @@ WebEvents::WebEvents(const char* canvas, InputMapper& mapper, const Screen& scre
         });
 }
 
+WebEvents::~WebEvents() {
+    emscripten_set_touchstart_callback(canvas_, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(canvas_, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(canvas_, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(canvas_, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousedown_callback(canvas_, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(canvas_, nullptr, EM_TRUE, nullptr);
+    emscripten_set_wheel_callback(canvas_, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, nullptr);
+    emscripten_set_devicemotion_callback(nullptr, EM_TRUE, nullptr);
+}
+
 void WebEvents::Touch(int type, const EmscriptenTouchEvent& event) {
     touchSeen_ = true;
     double cssWidth = 1.0;

@@ -18,6 +18,8 @@ class WebEvents {
               ControlSettings& controls);
     WebEvents(const WebEvents&) = delete;
     WebEvents& operator=(const WebEvents&) = delete;
+    // Lets go of every page event it registered for.
+    ~WebEvents();
 
     // Whether a finger has touched the canvas: the device is a touch device.
     bool touchSeen() const { return touchSeen_; }
