@@ -25,6 +25,11 @@ endif()
 if(EMSCRIPTEN)
     list(APPEND DINOGUARD_WARNINGS -Wno-deprecated-experimental-coroutine)
 endif()
+# The physics grid combines comparisons with & on purpose (one branch instead of six), which
+# Clang reports as a mistaken &&.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND DINOGUARD_WARNINGS -Wno-bitwise-instead-of-logical)
+endif()
 if(DINOGUARD_PCH)
     # CMake asks GCC to warn when it refuses a precompiled header (options or macros that
     # differ from the target's); that costs speed, not correctness, so it stays a warning.
@@ -39,7 +44,15 @@ set(DINOGUARD_PCH_HEADERS
 
 function(dinoguard_flags target)
     target_compile_options(${target} PRIVATE ${DINOGUARD_WARNINGS})
-    if(DINOGUARD_SANITIZE)
+    if(DINOGUARD_FUZZ)
+        # Coverage for libFuzzer in everything the harnesses reach; the harnesses link the
+        # fuzzer's own main (fuzz/CMakeLists.txt). Clang 14 cannot assemble the function-type
+        # check's prologue data beside the coverage sections, so that one check is left out.
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                                 -fno-sanitize=function -fno-omit-frame-pointer
+                                                 -fno-sanitize-recover=all)
+        target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+    elseif(DINOGUARD_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                                                  -fno-omit-frame-pointer -fno-sanitize-recover=all)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)

@@ -6,7 +6,7 @@ DINOGUARD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     nlohmann-json3-dev libspdlog-dev libcli11-dev libbullet-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcpp-httplib-dev libssl-dev libsqlite3-dev libpqxx-dev
+    libcpp-httplib-dev libboost1.81-dev libssl-dev libsqlite3-dev libpqxx-dev
     libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libopenal-dev fonts-dejavu-core
 )
 

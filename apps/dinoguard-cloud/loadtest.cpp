@@ -2,9 +2,12 @@
 // Signs up users, uploads saves, loads them back, checks every answer and reports throughput
 // and latency. It talks to 127.0.0.1 only, and stops by itself after a bounded number of
 // requests or seconds, whichever comes first.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -41,6 +44,41 @@ struct Options {
     int loads = 200000;
     double maxSeconds = 30;  // per phase
     int payloadBytes = 1500;
+    int idleConnections = 0;  // held open, silent, through every phase
+};
+
+// Connections that never send a byte, as idle or stalled clients keep them: the server must
+// answer everyone else as if they were not there.
+class IdleConnections {
+  public:
+    IdleConnections(int port, int count) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (fd < 0 ||
+                ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+                break;
+            }
+            fds_.push_back(fd);
+        }
+    }
+    ~IdleConnections() {
+        for (const int fd : fds_) {
+            ::close(fd);
+        }
+    }
+    IdleConnections(const IdleConnections&) = delete;
+    IdleConnections& operator=(const IdleConnections&) = delete;
+    int open() const { return static_cast<int>(fds_.size()); }
+
+  private:
+    std::vector<int> fds_;
 };
 
 struct User {
@@ -193,12 +231,13 @@ void Print(PhaseResult& r) {
 }
 
 bool Goal(const PhaseResult& r, double perSecond) {
+    constexpr double kP99Ms = 10.0;
     std::vector<uint32_t> micros = r.micros;
     const double rate = r.seconds > 0 ? r.done / r.seconds : 0;
     const double p99 = Percentile(micros, 0.99);
-    const bool met = rate >= perSecond && p99 < 20.0 && r.lost == 0 && r.wrong == 0;
-    std::printf("goal %-8s >= %.0f/s, p99 < 20 ms, nothing lost or wrong: %s\n", r.name.c_str(),
-                perSecond, met ? "met" : "MISSED");
+    const bool met = rate >= perSecond && p99 < kP99Ms && r.lost == 0 && r.wrong == 0;
+    std::printf("goal %-8s >= %.0f/s, p99 < %.0f ms, nothing lost or wrong: %s\n", r.name.c_str(),
+                perSecond, kP99Ms, met ? "met" : "MISSED");
     return met;
 }
 
@@ -236,6 +275,10 @@ int main(int argc, char** argv) {
     app.add_option("--payload-bytes", options.payloadBytes, "size of each uploaded save")
         ->capture_default_str()
         ->check(CLI::Range(64, 60000));
+    app.add_option("--idle-connections", options.idleConnections,
+                   "connections held open without a request through the run")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 100000));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -262,6 +305,8 @@ int main(int argc, char** argv) {
             dg::cloud::CloudServerOptions serverOptions;
             serverOptions.threads = options.serverThreads;
             serverOptions.signupsPerMinute = 0;
+            // Every client of the run, idle ones included, comes from 127.0.0.1.
+            serverOptions.maxConnectionsPerAddress = 0;
             server = std::make_unique<dg::cloud::CloudServer>(*store, serverOptions, log);
             const int port = server->Bind("127.0.0.1", 0);
             server->Start();
@@ -274,8 +319,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dinoguard-cloud-load: only http://127.0.0.1:PORT may be loaded\n");
         return 2;
     }
-    std::printf("target %s, %d connections, %d users, payload %d bytes\n", options.target.c_str(),
-                options.connections, options.users, options.payloadBytes);
+    dg::cloud::RaiseOpenFileLimit();
+    const IdleConnections idle(std::stoi(options.target.substr(options.target.rfind(':') + 1)),
+                               options.idleConnections);
+    if (idle.open() < options.idleConnections) {
+        std::fprintf(stderr, "dinoguard-cloud-load: only %d of %d idle connections opened\n",
+                     idle.open(), options.idleConnections);
+        return 2;
+    }
+    std::printf("target %s, %d connections, %d idle connections, %d users, payload %d bytes\n",
+                options.target.c_str(), options.connections, idle.open(), options.users,
+                options.payloadBytes);
 
     std::vector<User> users(static_cast<size_t>(options.users));
     std::atomic<bool> wrongReported{false};
@@ -352,8 +406,8 @@ int main(int argc, char** argv) {
         });
     Print(loads);
 
-    const bool uploadGoal = Goal(uploads, 5000);
-    const bool loadGoal = Goal(loads, 20000);
+    const bool uploadGoal = Goal(uploads, 15000);
+    const bool loadGoal = Goal(loads, 90000);
     server.reset();
     store.reset();
     if (!tempDb.empty()) {

@@ -11,20 +11,13 @@
 #include <string>
 #include <thread>
 
+#include "ServerCommandLine.h"
 #include "Version.h"
 #include "cloud/CloudServer.h"
 #include "cloud/SaveStore.h"
 #include "platform/log/SpdlogSink.h"
 
 namespace {
-
-struct Options {
-    std::string listen = "127.0.0.1:8787";
-    std::string db = "sqlite:dinoguard-cloud.db";
-    std::string logFile;
-    dg::cloud::CloudServerOptions server;
-    dg::cloud::StoreOptions store;
-};
 
 sigset_t StopSignals() {
     sigset_t set;
@@ -37,26 +30,10 @@ sigset_t StopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
+    dg::cloud::ServerCommandLine options;
     CLI::App app{"dinoguard-cloud: the Dinoguard cloud-save server"};
     app.set_version_flag("--version", std::string("dinoguard-cloud ") + dg::kVersion);
-    app.add_option("--listen", options.listen, "ADDRESS:PORT to serve on")->capture_default_str();
-    app.add_option("--db", options.db, "sqlite:PATH or postgresql://user@host/database")
-        ->capture_default_str();
-    app.add_option("--threads", options.server.threads,
-                   "connections served at once (one thread each)")
-        ->capture_default_str()
-        ->check(CLI::Range(1, 4096));
-    app.add_option("--db-connections", options.store.connections, "database connections kept open")
-        ->capture_default_str()
-        ->check(CLI::Range(1, 1024));
-    app.add_option("--signup-limit", options.server.signupsPerMinute,
-                   "anonymous sign-ups per minute and client address (0: no limit)")
-        ->capture_default_str()
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--tls-cert", options.server.tlsCertFile, "PEM certificate: serve https");
-    app.add_option("--tls-key", options.server.tlsKeyFile, "PEM private key of --tls-cert");
-    app.add_option("--log-file", options.logFile, "also write the log to this file");
+    dg::cloud::DefineServerOptions(app, options);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -72,6 +49,7 @@ int main(int argc, char** argv) {
     const sigset_t stopSignals = StopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    dg::cloud::RaiseOpenFileLimit();
     dg::Log log;
     log.AddSink(std::make_shared<dg::SpdlogSink>(options.logFile));
     try {

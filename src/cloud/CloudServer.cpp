@@ -1,102 +1,437 @@
 #include "cloud/CloudServer.h"
 
-#include <httplib.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
-#include <cctype>
-#include <chrono>
-#include <nlohmann/json.hpp>
+#include <array>
+#include <atomic>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <optional>
 #include <stdexcept>
-#include <string_view>
-
-#include "cloud/Crypto.h"
+#include <unordered_map>
 
 namespace dg::cloud {
 namespace {
 
-using nlohmann::json;
-
-// httplib listens with a backlog of 5, compiled into the library; many clients connecting at
-// once would see dropped handshakes and one-second retries. Linux lets a second listen() on
-// the bound socket widen the queue.
-template <class Base>
-class ListeningServer : public Base {
-  public:
-    using Base::Base;
-    void WidenBacklog(int backlog) { ::listen(this->svr_sock_, backlog); }
-    // httplib closes its socket only when it has listened; a server stopped before that must
-    // not leak the bound port.
-    ~ListeningServer() override {
-        const socket_t sock = this->svr_sock_.exchange(INVALID_SOCKET);
-        if (sock != INVALID_SOCKET) {
-            ::close(sock);
-        }
-    }
-};
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+using ErrorCode = boost::system::error_code;
 
 constexpr int kListenBacklog = 1024;
-constexpr const char* kJson = "application/json";
-
-const char* Reason(int status) {
-    switch (status) {
-        case 400:
-            return "bad request";
-        case 401:
-            return "missing or invalid token";
-        case 403:
-            return "this token belongs to another user";
-        case 404:
-            return "not found";
-        case 405:
-            return "method not allowed";
-        case 413:
-            return "body too large";
-        case 429:
-            return "too many requests";
-        case 503:
-            return "storage unavailable";
-        default:
-            return "server error";
-    }
-}
-
-void Answer(httplib::Response& res, int status, const std::string& error) {
-    res.status = status;
-    res.set_content(json{{"error", error}}.dump(), kJson);
-}
-
-// A JSON object and nothing else. accept() runs the parser without building a document, so a
-// deeply nested body costs neither stack nor memory.
-bool IsJsonObject(const std::string& body) {
-    const size_t first = body.find_first_not_of(" \t\r\n");
-    return first != std::string::npos && body[first] == '{' && json::accept(body);
-}
-
-std::string_view BearerToken(const std::string& header) {
-    constexpr std::string_view kScheme = "bearer ";
-    if (header.size() <= kScheme.size()) {
-        return {};
-    }
-    for (size_t i = 0; i < kScheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(header[i])) != kScheme[i]) {
-            return {};
-        }
-    }
-    std::string_view token(header);
-    token.remove_prefix(kScheme.size());
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) {
-        token.remove_suffix(1);
-    }
-    while (!token.empty() && (token.front() == ' ' || token.front() == '\t')) {
-        token.remove_prefix(1);
-    }
-    return token;
-}
+constexpr size_t kFirstReadBytes = 4096;
+// After a refusal the client may still be sending its body; closing at once would reset the
+// connection and lose the answer. What it still sends is read and thrown away, within bounds.
+constexpr auto kLingerTime = std::chrono::seconds(2);
+constexpr size_t kLingerBytes = 4 * 1024 * 1024;
+constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 
 }  // namespace
+
+// What the server keeps of the connections: how many per address, and a way to reach each one
+// when the server stops.
+class Connection {
+  public:
+    virtual ~Connection() = default;
+    virtual void Start() = 0;
+    // From any thread: close it if it waits for a request, else end it after its answer.
+    virtual void Drain() = 0;
+    // From any thread: close it now.
+    virtual void Cut() = 0;
+};
+
+struct CloudServer::Impl {
+    Impl(SaveStore& store, CloudServerOptions opts, Log& log)
+        : options(std::move(opts)),
+          api(store, options.signupsPerMinute, CorsPolicy(options.allowedOrigins), log),
+          description(store.Describe()) {
+        if (!options.tlsCertFile.empty() || !options.tlsKeyFile.empty()) {
+            LoadTls();
+        }
+    }
+
+    void LoadTls();
+    void Accept();
+    void Accepted(const ErrorCode& error, tcp::socket socket);
+    template <class Stream>
+    void Open(Stream stream, std::string address);
+    bool Admit(const std::string& address);
+    void Closed(const std::string& address, Connection* connection);
+    void ServeOnThreads();
+    void DrainAndStop();
+
+    const CloudServerOptions options;
+    CloudApi api;
+    const std::string description;
+    std::optional<ssl::context> tls;
+    const size_t threads = static_cast<size_t>(std::max(1, options.threads));
+    std::atomic<bool> draining{false};
+    std::string boundTo;
+
+    mutable std::mutex mutex;
+    std::condition_variable allClosed;
+    std::unordered_map<std::string, int> perAddress;
+    std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+    bool acceptFailing = false;
+
+    // Last, so that they go first: pending handlers (and the connections they own) are
+    // destroyed with the io_context while everything above still stands.
+    net::io_context io{static_cast<int>(threads)};
+    tcp::acceptor acceptor{net::make_strand(io)};
+    net::steady_timer acceptRetry{acceptor.get_executor()};
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+    std::vector<std::thread> pool;
+};
+
+namespace {
+
+// One client connection, plain or TLS: reads one request at a time (pipelined ones wait in the
+// buffer), answers in order, and keeps to the deadlines and limits of the options.
+template <class Stream>
+class Session : public Connection, public std::enable_shared_from_this<Session<Stream>> {
+  public:
+    static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+
+    Session(CloudServer::Impl& server, Stream stream, std::string address)
+        : server_(server),
+          limits_(server.options.limits),
+          stream_(std::move(stream)),
+          buffer_(limits_.maxHeaderBytes + limits_.maxBodyBytes + kFirstReadBytes),
+          address_(std::move(address)) {}
+    ~Session() override { server_.Closed(address_, this); }
+
+    void Start() override {
+        if constexpr (kTls) {
+            Tcp().expires_after(server_.options.headerTimeout);
+            stream_.async_handshake(ssl::stream_base::server,
+                                    [self = this->shared_from_this()](const ErrorCode& error) {
+                                        error ? self->Close() : self->WaitForRequest();
+                                    });
+        } else {
+            WaitForRequest();
+        }
+    }
+
+    void Drain() override {
+        net::dispatch(Tcp().get_executor(), [self = this->shared_from_this()] {
+            self->draining_ = true;
+            if (self->idle_) {
+                self->Tcp().cancel();
+            }
+        });
+    }
+
+    void Cut() override {
+        net::dispatch(Tcp().get_executor(),
+                      [self = this->shared_from_this()] { self->Tcp().close(); });
+    }
+
+  private:
+    beast::tcp_stream& Tcp() { return beast::get_lowest_layer(stream_); }
+    bool Draining() const { return draining_ || server_.draining; }
+
+    void WaitForRequest() {
+        if (Draining()) {
+            return Close();
+        }
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
+        parser_->body_limit(limits_.maxBodyBytes);
+        if (buffer_.size() > 0) {
+            return ReadHeader();  // a pipelined request is here already
+        }
+        // The header deadline starts with the request's first byte; until then the connection
+        // is idle and may be closed by a stop.
+        idle_ = true;
+        Tcp().expires_after(server_.options.idleTimeout);
+        stream_.async_read_some(
+            buffer_.prepare(kFirstReadBytes),
+            [self = this->shared_from_this()](const ErrorCode& error, size_t bytes) {
+                self->idle_ = false;
+                if (error) {
+                    return self->Close();
+                }
+                self->buffer_.commit(bytes);
+                self->ReadHeader();
+            });
+    }
+
+    void ReadHeader() {
+        Tcp().expires_after(server_.options.headerTimeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = this->shared_from_this()](const ErrorCode& error, size_t) {
+                                    self->HeaderRead(error);
+                                });
+    }
+
+    void HeaderRead(const ErrorCode& error) {
+        if (error) {
+            return Refuse(ReadErrorStatus(error));
+        }
+        if (const unsigned status = HeaderRefusal(parser_->get(), limits_)) {
+            return Refuse(status);
+        }
+        if (parser_->is_done()) {
+            return Answer();
+        }
+        if (!ExpectsContinue(parser_->get())) {
+            return ReadBody();
+        }
+        Tcp().expires_after(server_.options.writeTimeout);
+        continue_.emplace(http::status::continue_, parser_->get().version());
+        http::async_write(stream_, *continue_,
+                          [self = this->shared_from_this()](const ErrorCode& error, size_t) {
+                              error ? self->Close() : self->ReadBody();
+                          });
+    }
+
+    void ReadBody() {
+        Tcp().expires_after(server_.options.bodyTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](const ErrorCode& error, size_t) {
+                             error ? self->Refuse(ReadErrorStatus(error)) : self->Answer();
+                         });
+    }
+
+    void Answer() {
+        response_ = server_.api.Handle(parser_->get(), address_);
+        const bool keepAlive = parser_->get().keep_alive() && !Draining();
+        response_.keep_alive(keepAlive);
+        Write(keepAlive);
+    }
+
+    void Refuse(unsigned status) {
+        if (status == 0) {
+            return Close();
+        }
+        response_ = server_.api.Refusal(status, &parser_->get());
+        response_.keep_alive(false);
+        Write(false);
+    }
+
+    void Write(bool keepAlive) {
+        Tcp().expires_after(server_.options.writeTimeout);
+        http::async_write(
+            stream_, response_,
+            [self = this->shared_from_this(), keepAlive](const ErrorCode& error, size_t) {
+                if (error) {
+                    return self->Close();
+                }
+                keepAlive ? self->WaitForRequest() : self->Finish();
+            });
+    }
+
+    // The last answer is out: tell the peer, then let it close its side first.
+    void Finish() {
+        Tcp().expires_after(kLingerTime);
+        if constexpr (kTls) {
+            stream_.async_shutdown(
+                [self = this->shared_from_this()](const ErrorCode&) { self->Close(); });
+        } else {
+            ErrorCode ignored;
+            Tcp().socket().shutdown(tcp::socket::shutdown_send, ignored);
+            Linger();
+        }
+    }
+
+    void Linger() {
+        Tcp().async_read_some(net::buffer(discard_), [self = this->shared_from_this()](
+                                                         const ErrorCode& error, size_t bytes) {
+            self->discarded_ += bytes;
+            if (error || self->discarded_ > kLingerBytes) {
+                return self->Close();
+            }
+            self->Linger();
+        });
+    }
+
+    void Close() {
+        ErrorCode ignored;
+        Tcp().socket().close(ignored);
+    }
+
+    CloudServer::Impl& server_;
+    const RequestLimits limits_;
+    Stream stream_;
+    beast::flat_buffer buffer_;
+    const std::string address_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::response<http::empty_body>> continue_;
+    HttpResponse response_;
+    bool idle_ = false;
+    bool draining_ = false;
+    std::array<char, 4096> discard_{};
+    size_t discarded_ = 0;
+};
+
+}  // namespace
+
+void CloudServer::Impl::LoadTls() {
+    tls.emplace(ssl::context::tls_server);
+    tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                     ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 |
+                     ssl::context::single_dh_use);
+    ErrorCode error;
+    tls->use_certificate_chain_file(options.tlsCertFile, error);
+    if (!error) {
+        tls->use_private_key_file(options.tlsKeyFile, ssl::context::pem, error);
+    }
+    if (error) {
+        throw std::runtime_error("cannot load the TLS certificate \"" + options.tlsCertFile +
+                                 "\" with the key \"" + options.tlsKeyFile +
+                                 "\": " + error.message());
+    }
+}
+
+void CloudServer::Impl::Accept() {
+    acceptor.async_accept(net::make_strand(io), [this](const ErrorCode& error, tcp::socket socket) {
+        Accepted(error, std::move(socket));
+    });
+}
+
+void CloudServer::Impl::Accepted(const ErrorCode& error, tcp::socket socket) {
+    if (error == net::error::operation_aborted || !acceptor.is_open()) {
+        return;
+    }
+    if (error) {
+        // Out of file descriptors, mostly: try again shortly instead of spinning.
+        if (!std::exchange(acceptFailing, true)) {
+            api.Report(LogLevel::Warning, "Cannot accept connections: " + error.message());
+        }
+        acceptRetry.expires_after(kAcceptRetry);
+        acceptRetry.async_wait([this](const ErrorCode& waited) {
+            if (!waited) {
+                Accept();
+            }
+        });
+        return;
+    }
+    acceptFailing = false;
+    ErrorCode ignored;
+    const tcp::endpoint peer = socket.remote_endpoint(ignored);
+    std::string address = peer.address().to_string();
+    if (!Admit(address)) {
+        socket.close(ignored);
+        return Accept();
+    }
+    // Header and body go out in one buffer sequence, but the client's next request must not
+    // wait for Nagle's algorithm either.
+    socket.set_option(tcp::no_delay(true), ignored);
+    beast::tcp_stream stream(std::move(socket));
+    if (tls) {
+        Open(ssl::stream<beast::tcp_stream>(std::move(stream), *tls), std::move(address));
+    } else {
+        Open(std::move(stream), std::move(address));
+    }
+    Accept();
+}
+
+template <class Stream>
+void CloudServer::Impl::Open(Stream stream, std::string address) {
+    const std::string admitted = address;
+    std::shared_ptr<Connection> connection;
+    try {
+        connection =
+            std::make_shared<Session<Stream>>(*this, std::move(stream), std::move(address));
+    } catch (const std::exception&) {
+        const std::lock_guard lock(mutex);
+        if (--perAddress[admitted] <= 0) {
+            perAddress.erase(admitted);
+        }
+        return;
+    }
+    {
+        const std::lock_guard lock(mutex);
+        connections.emplace(connection.get(), connection);
+    }
+    connection->Start();
+}
+
+bool CloudServer::Impl::Admit(const std::string& address) {
+    const std::lock_guard lock(mutex);
+    if (draining || (options.maxConnections > 0 &&
+                     connections.size() >= static_cast<size_t>(options.maxConnections))) {
+        return false;
+    }
+    int& count = perAddress[address];
+    if (options.maxConnectionsPerAddress > 0 && count >= options.maxConnectionsPerAddress) {
+        if (count == 0) {
+            perAddress.erase(address);
+        }
+        return false;
+    }
+    ++count;
+    return true;
+}
+
+void CloudServer::Impl::Closed(const std::string& address, Connection* connection) {
+    {
+        const std::lock_guard lock(mutex);
+        connections.erase(connection);
+        const auto found = perAddress.find(address);
+        if (found != perAddress.end() && --found->second <= 0) {
+            perAddress.erase(found);
+        }
+    }
+    allClosed.notify_all();
+}
+
+void CloudServer::Impl::ServeOnThreads() {
+    work.emplace(io.get_executor());
+    net::post(acceptor.get_executor(), [this] { Accept(); });
+    for (size_t i = 0; i < threads; ++i) {
+        pool.emplace_back([this] { io.run(); });
+    }
+}
+
+void CloudServer::Impl::DrainAndStop() {
+    draining = true;
+    net::post(acceptor.get_executor(), [this] {
+        ErrorCode ignored;
+        acceptor.close(ignored);
+        acceptRetry.cancel();
+    });
+    const auto everyConnection = [this](void (Connection::*what)()) {
+        std::vector<std::shared_ptr<Connection>> open;
+        {
+            const std::lock_guard lock(mutex);
+            for (const auto& [key, weak] : connections) {
+                if (auto connection = weak.lock()) {
+                    open.push_back(std::move(connection));
+                }
+            }
+        }
+        for (const auto& connection : open) {
+            ((*connection).*what)();
+        }
+    };
+    everyConnection(&Connection::Drain);
+    std::unique_lock lock(mutex);
+    if (!allClosed.wait_for(lock, options.drainTimeout, [this] { return connections.empty(); })) {
+        lock.unlock();
+        everyConnection(&Connection::Cut);
+        lock.lock();
+        allClosed.wait_for(lock, std::chrono::seconds(1), [this] { return connections.empty(); });
+    }
+    lock.unlock();
+    work.reset();
+    io.stop();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    pool.clear();
+}
 
 ListenAddress ParseListenAddress(const std::string& text) {
     std::string host;
@@ -131,43 +466,7 @@ ListenAddress ParseListenAddress(const std::string& text) {
 }
 
 CloudServer::CloudServer(SaveStore& store, CloudServerOptions options, Log& log)
-    : store_(store), options_(std::move(options)), log_(log), signups_(options_.signupsPerMinute) {
-    if (!options_.tlsCertFile.empty() || !options_.tlsKeyFile.empty()) {
-        auto tls = std::make_unique<ListeningServer<httplib::SSLServer>>(
-            options_.tlsCertFile.c_str(), options_.tlsKeyFile.c_str());
-        if (!tls->is_valid()) {
-            throw std::runtime_error("cannot load the TLS certificate \"" + options_.tlsCertFile +
-                                     "\" with the key \"" + options_.tlsKeyFile + "\"");
-        }
-        http_ = std::move(tls);
-    } else {
-        http_ = std::make_unique<ListeningServer<httplib::Server>>();
-    }
-    const size_t threads = static_cast<size_t>(std::max(1, options_.threads));
-    // httplib takes ownership of the queue it asks for. Its threads write to sockets whose peer
-    // may be gone; they start with SIGPIPE blocked so a write fails with EPIPE instead of the
-    // signal ending the process (a thread keeps the mask it was created with).
-    http_->new_task_queue = [threads] {
-        sigset_t pipe;
-        sigset_t previous;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, &previous);
-        auto* pool = new httplib::ThreadPool(threads);
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        return pool;
-    };
-    http_->set_payload_max_length(options_.maxBodyBytes);
-    http_->set_keep_alive_timeout(options_.keepAliveSeconds);
-    http_->set_keep_alive_max_count(
-        static_cast<size_t>(std::max(1, options_.keepAliveMaxRequests)));
-    // Headers and body go out in two writes; without this, Nagle's algorithm meets the client's
-    // delayed acknowledgement and a response waits 40 ms.
-    http_->set_tcp_nodelay(true);
-    // Saves are private: no proxy or browser cache may keep a copy.
-    http_->set_default_headers({{"Cache-Control", "no-store"}});
-    Routes();
-}
+    : impl_(std::make_unique<Impl>(store, std::move(options), log)) {}
 
 CloudServer::~CloudServer() {
     Stop();
@@ -176,144 +475,36 @@ CloudServer::~CloudServer() {
     }
 }
 
-void CloudServer::Routes() {
-    http_->Post("/v1/accounts/anonymous",
-                [this](const httplib::Request& req, httplib::Response& res) { SignUp(req, res); });
-    http_->Get(R"(/v1/saves/([0-9A-Za-z-]{1,64}))",
-               [this](const httplib::Request& req, httplib::Response& res) { GetSave(req, res); });
-    http_->Put(R"(/v1/saves/([0-9A-Za-z-]{1,64}))",
-               [this](const httplib::Request& req, httplib::Response& res) { PutSave(req, res); });
-    http_->Get("/v1/health",
-               [this](const httplib::Request&, httplib::Response& res) { Health(res); });
-
-    http_->set_exception_handler([this](const httplib::Request& req, httplib::Response& res,
-                                        std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const StoreError& e) {
-            Report(LogLevel::Error, std::string("Storage failed during ") + req.method + " " +
-                                        req.path + ": " + e.what());
-            Answer(res, 503, Reason(503));
-        } catch (const std::exception& e) {
-            Report(LogLevel::Error,
-                   std::string("Request ") + req.method + " " + req.path + " failed: " + e.what());
-            Answer(res, 500, Reason(500));
-        } catch (...) {
-            Report(LogLevel::Error,
-                   std::string("Request ") + req.method + " " + req.path + " failed");
-            Answer(res, 500, Reason(500));
-        }
-    });
-    // Every refusal, also those httplib gives by itself (413, 404), carries a JSON error.
-    http_->set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) {
-                return httplib::Server::HandlerResponse::Unhandled;
-            }
-            Answer(res, res.status, Reason(res.status));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-}
-
-void CloudServer::SignUp(const httplib::Request& req, httplib::Response& res) {
-    if (!signups_.Allow(req.remote_addr)) {
-        res.set_header("Retry-After", std::to_string(signups_.RetryAfterSeconds(req.remote_addr)));
-        Answer(res, 429, "too many sign-ups from this address, try again later");
-        return;
-    }
-    const std::string userId = NewUserId();
-    const std::string token = NewToken();
-    store_.CreateAccount(userId, hasher_.Hash(token));
-    res.status = 201;
-    res.set_content(json{{"userId", userId}, {"token", token}}.dump(), kJson);
-}
-
-std::optional<StoredAccount> CloudServer::Authorize(const httplib::Request& req,
-                                                    httplib::Response& res,
-                                                    const std::string& userId, bool withSave) {
-    const std::string header = req.get_header_value("Authorization");
-    const std::string_view token = BearerToken(header);
-    if (!LooksLikeToken(token)) {
-        res.set_header("WWW-Authenticate", "Bearer");
-        Answer(res, 401, Reason(401));
-        return std::nullopt;
-    }
-    const std::string hash = hasher_.Hash(token);
-    if (!withSave) {
-        const std::optional<std::string> known = tokenHashes_.Find(userId);
-        if (known && SameHash(*known, hash)) {
-            return StoredAccount{*known, std::nullopt};
-        }
-    }
-    std::optional<StoredAccount> account = store_.FindAccount(userId, withSave);
-    if (account && SameHash(account->tokenHash, hash)) {
-        tokenHashes_.Remember(userId, account->tokenHash);
-        return account;
-    }
-    if (store_.FindUserByTokenHash(hash)) {
-        Answer(res, 403, Reason(403));
-    } else {
-        res.set_header("WWW-Authenticate", "Bearer");
-        Answer(res, 401, Reason(401));
-    }
-    return std::nullopt;
-}
-
-void CloudServer::GetSave(const httplib::Request& req, httplib::Response& res) {
-    const std::string userId = req.matches[1];
-    const std::optional<StoredAccount> account = Authorize(req, res, userId, true);
-    if (!account) {
-        return;
-    }
-    if (!account->save) {
-        Answer(res, 404, "no save uploaded for this user");
-        return;
-    }
-    res.status = 200;
-    res.set_content(*account->save, kJson);
-}
-
-void CloudServer::PutSave(const httplib::Request& req, httplib::Response& res) {
-    const std::string userId = req.matches[1];
-    if (!Authorize(req, res, userId, false)) {
-        return;
-    }
-    if (!IsJsonObject(req.body)) {
-        Answer(res, 400, "the body must be one JSON object");
-        return;
-    }
-    store_.PutSave(userId, req.body);
-    res.status = 204;
-}
-
-void CloudServer::Health(httplib::Response& res) {
-    try {
-        store_.Ping();
-        res.status = 200;
-        res.set_content(R"({"status":"ok"})", kJson);
-    } catch (const StoreError& e) {
-        Report(LogLevel::Error, std::string("Health check: storage does not answer: ") + e.what());
-        res.status = 503;
-        res.set_content(R"({"status":"unavailable"})", kJson);
-    }
-}
-
 int CloudServer::Bind(const std::string& host, int port) {
-    int bound = port;
-    if (port == 0) {
-        bound = http_->bind_to_any_port(host);
-    } else if (!http_->bind_to_port(host, port)) {
-        bound = -1;
+    ErrorCode error;
+    tcp::resolver resolver(impl_->io);
+    const auto found = resolver.resolve(
+        host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, error);
+    if (!error && found.empty()) {
+        error = net::error::host_not_found;
     }
-    if (bound <= 0) {
-        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+    tcp::acceptor& acceptor = impl_->acceptor;
+    if (!error) {
+        const tcp::endpoint endpoint = found.begin()->endpoint();
+        acceptor.open(endpoint.protocol(), error);
+        if (!error) {
+            acceptor.set_option(net::socket_base::reuse_address(true), error);
+        }
+        if (!error) {
+            acceptor.bind(endpoint, error);
+        }
+        if (!error) {
+            acceptor.listen(kListenBacklog, error);
+        }
     }
-    if (auto* plain = dynamic_cast<ListeningServer<httplib::Server>*>(http_.get())) {
-        plain->WidenBacklog(kListenBacklog);
-    } else if (auto* tls = dynamic_cast<ListeningServer<httplib::SSLServer>*>(http_.get())) {
-        tls->WidenBacklog(kListenBacklog);
+    if (error) {
+        ErrorCode ignored;
+        acceptor.close(ignored);
+        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " +
+                                 error.message());
     }
-    boundTo_ = host + ":" + std::to_string(bound);
+    const int bound = acceptor.local_endpoint().port();
+    impl_->boundTo = host + ":" + std::to_string(bound);
     return bound;
 }
 
@@ -323,21 +514,28 @@ bool CloudServer::Run() {
         if (stopRequested_) {
             return true;
         }
+        if (!impl_->acceptor.is_open()) {
+            impl_->api.Report(LogLevel::Error, "dinoguard-cloud cannot serve: not bound");
+            return false;
+        }
         running_ = true;
     }
-    Report(LogLevel::Info, std::string("dinoguard-cloud serving ") +
-                               (options_.tlsCertFile.empty() ? "http" : "https") + " on " +
-                               boundTo_ + " with " + store_.Describe());
-    const bool served = http_->listen_after_bind();
-    bool stopped = false;
+    impl_->api.Report(LogLevel::Info, std::string("dinoguard-cloud serving ") +
+                                          (impl_->tls ? "https" : "http") + " on " +
+                                          impl_->boundTo + " with " + impl_->description);
+    impl_->ServeOnThreads();
+    {
+        std::unique_lock lock(runMutex_);
+        runChanged_.wait(lock, [this] { return stopRequested_; });
+    }
+    impl_->DrainAndStop();
+    impl_->api.Report(LogLevel::Info, "dinoguard-cloud stopped");
     {
         const std::lock_guard lock(runMutex_);
         running_ = false;
-        stopped = stopRequested_;
     }
-    runEnded_.notify_all();
-    Report(LogLevel::Info, "dinoguard-cloud stopped");
-    return served || stopped;
+    runChanged_.notify_all();
+    return true;
 }
 
 void CloudServer::Start() {
@@ -347,19 +545,21 @@ void CloudServer::Start() {
 void CloudServer::Stop() {
     std::unique_lock lock(runMutex_);
     stopRequested_ = true;
-    // Run() may be between its check and httplib's start of listening, when stop() does nothing
-    // yet: keep asking until it has returned.
-    while (running_) {
-        lock.unlock();
-        http_->stop();
-        lock.lock();
-        runEnded_.wait_for(lock, std::chrono::milliseconds(10), [this] { return !running_; });
-    }
+    runChanged_.notify_all();
+    runChanged_.wait(lock, [this] { return !running_; });
 }
 
-void CloudServer::Report(LogLevel level, const std::string& text) {
-    const std::lock_guard lock(logMutex_);
-    log_.Write(level, text);
+size_t CloudServer::OpenConnections() const {
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->connections.size();
+}
+
+void RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 }  // namespace dg::cloud

@@ -1,36 +1,39 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "cloud/Crypto.h"
+#include "cloud/HttpFraming.h"
 #include "cloud/SaveStore.h"
-#include "cloud/SignupLimiter.h"
-#include "cloud/TokenHashCache.h"
 #include "platform/log/Log.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace dg::cloud {
 
 struct CloudServerOptions {
-    // Each open connection keeps one thread while it lives (keep-alive included), so this is
-    // the number of clients served at the same moment.
-    int threads = 128;
+    // Threads that serve every connection (reading, answering, the storage calls). A connection
+    // holds none of them while it waits, so idle clients cost a socket each, never a thread.
+    int threads = 32;
     int signupsPerMinute = 30;  // per client address; 0 turns the limit off
-    size_t maxBodyBytes = 64 * 1024;
-    int keepAliveSeconds = 5;
-    int keepAliveMaxRequests = 1000;
+    RequestLimits limits;
+    // Connections open at once from one client address, and in all; 0 turns a cap off.
+    int maxConnectionsPerAddress = 256;
+    int maxConnections = 10000;
+    // Deadlines: waiting for a request on an open connection; its header once the first byte
+    // came; its body once the header was read; writing the answer; the TLS handshake.
+    std::chrono::milliseconds idleTimeout{std::chrono::seconds(30)};
+    std::chrono::milliseconds headerTimeout{std::chrono::seconds(10)};
+    std::chrono::milliseconds bodyTimeout{std::chrono::seconds(10)};
+    std::chrono::milliseconds writeTimeout{std::chrono::seconds(10)};
+    // How long a stop waits for requests in flight before it cuts them off.
+    std::chrono::milliseconds drainTimeout{std::chrono::seconds(10)};
+    // Origins of browser pages allowed to call the API ("*" for any); empty: none.
+    std::vector<std::string> allowedOrigins;
     // Both set: serve https.
     std::string tlsCertFile;
     std::string tlsKeyFile;
@@ -44,14 +47,17 @@ struct ListenAddress {
 // "127.0.0.1:8787", "0.0.0.0:80", "[::1]:8787". Throws std::invalid_argument.
 ListenAddress ParseListenAddress(const std::string& text);
 
-// The dinoguard-cloud HTTP API:
-//   POST /v1/accounts/anonymous        -> 201 {"userId", "token"}
-//   PUT  /v1/saves/{userId}  (Bearer)  -> 204, the user's record replaced by the JSON object
-//   GET  /v1/saves/{userId}  (Bearer)  -> 200 the record, 404 when none was uploaded
-//   GET  /v1/health                    -> 200 when the storage answers, else 503
+// Every connection is a file descriptor: a server (or a load client) lifts its soft limit to the
+// hard one the system allows.
+void RaiseOpenFileLimit();
+
+// The dinoguard-cloud HTTP server (the API is CloudApi): asynchronous on a fixed pool of threads,
+// with keep-alive and pipelining, deadlines and size limits on every request, a cap on the
+// connections of one address, and a stop that lets requests in flight finish.
 class CloudServer {
   public:
-    // Throws std::runtime_error when the TLS certificate or key cannot be loaded.
+    // Throws std::invalid_argument for a bad origin and std::runtime_error when the TLS
+    // certificate or key cannot be loaded.
     CloudServer(SaveStore& store, CloudServerOptions options, Log& log);
     CloudServer(const CloudServer&) = delete;
     CloudServer& operator=(const CloudServer&) = delete;
@@ -63,33 +69,22 @@ class CloudServer {
     bool Run();
     // Run() on a thread of its own, for tests and embedding.
     void Start();
-    // From any thread, also before Run() has begun; returns once Run() has returned.
+    // From any thread, also before Run() has begun: stops accepting, closes idle connections,
+    // lets requests in flight be answered (within the drain timeout), and returns once Run()
+    // has returned.
     void Stop();
 
-  private:
-    void Routes();
-    void SignUp(const httplib::Request& req, httplib::Response& res);
-    void GetSave(const httplib::Request& req, httplib::Response& res);
-    void PutSave(const httplib::Request& req, httplib::Response& res);
-    void Health(httplib::Response& res);
-    // The stored account when the request's token belongs to the path's user; otherwise
-    // answers 401 or 403 and returns nothing.
-    std::optional<StoredAccount> Authorize(const httplib::Request& req, httplib::Response& res,
-                                           const std::string& userId, bool withSave);
-    void Report(LogLevel level, const std::string& text);
+    // Connections open right now.
+    size_t OpenConnections() const;
 
-    SaveStore& store_;
-    const CloudServerOptions options_;
-    Log& log_;
-    std::mutex logMutex_;
-    SignupLimiter signups_;
-    const TokenHasher hasher_;
-    TokenHashCache tokenHashes_;
-    std::unique_ptr<httplib::Server> http_;
-    std::string boundTo_;
+    // The networking, kept out of this header (defined with the connections it serves).
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
 
     std::mutex runMutex_;
-    std::condition_variable runEnded_;
+    std::condition_variable runChanged_;
     bool running_ = false;
     bool stopRequested_ = false;
     std::thread thread_;

@@ -13,7 +13,12 @@ namespace dg::cloud {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// The log is copied into the database file beside the writer from this many pages on (1 MiB of
+// 4 KiB pages), and the writer waits for the last of it and starts the log afresh at 4 MiB.
+constexpr int kBackgroundCheckpointPages = 256;
+constexpr int kCheckpointPages = 1024;
 constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit = 4194304";
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -164,10 +169,12 @@ SqliteSaveStore::SqliteSaveStore(std::filesystem::path path, const StoreOptions&
     // In WAL mode NORMAL never corrupts the file; a power cut may lose the last commits, which
     // the game sends again at its next sync.
     Exec(db, "PRAGMA synchronous = NORMAL");
-    // Checkpoints run on their own thread (below), never inside a writer's commit; after one the
-    // log file is cut back so it cannot keep the size of a burst.
+    // Checkpoints run beside the writer and, to start the log afresh, on the writer thread
+    // between two writes (below), never inside a commit; the log file is then cut back so it
+    // cannot keep the size of a burst.
     Exec(db, "PRAGMA wal_autocheckpoint = 0");
-    Exec(db, "PRAGMA journal_size_limit = 67108864");
+    Exec(db, kJournalSizeLimit);
+    sqlite3_wal_hook(db, &SqliteSaveStore::LogGrew, this);
     Exec(db, "PRAGMA foreign_keys = ON");
     Exec(db, "BEGIN IMMEDIATE");
     try {
@@ -231,20 +238,66 @@ void SqliteSaveStore::Writes() {
         lock.lock();
         write->done = true;
         write->finished.notify_one();
+        if (restartDue_) {
+            lock.unlock();
+            Checkpoint();
+            lock.lock();
+        }
+    }
+}
+
+int SqliteSaveStore::LogGrew(void* self, sqlite3*, const char*, int pages) {
+    // Called on the writer thread, inside its commit: only noted here, acted on after it.
+    auto* store = static_cast<SqliteSaveStore*>(self);
+    if (pages >= kCheckpointPages) {
+        store->restartDue_ = true;
+    } else if (pages >= kBackgroundCheckpointPages) {
+        {
+            const std::lock_guard lock(store->mutex_);
+            store->checkpointWanted_ = true;
+        }
+        store->wake_.notify_all();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteSaveStore::Checkpoint() {
+    // A checkpoint beside a steady stream of writes never catches up with it, and the log only
+    // starts afresh once all of it is in the database: so between two writes, with nothing else
+    // writing, the writer copies what the background rounds have not (little: they took the
+    // bulk and its flush to disk), and RESTART waits for the readers still on the old log
+    // (their reads take microseconds). A background round still running would make it fail at
+    // once, so it waits for that round; until it succeeds the background rounds stand aside,
+    // and a failed one is repeated after the next commit.
+    const std::lock_guard round(checkpointing_);
+    if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr,
+                                  nullptr) == SQLITE_OK) {
+        restartDue_ = false;
     }
 }
 
 void SqliteSaveStore::Checkpoints() {
     std::unique_ptr<Connection> connection;
     std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, kCheckpointEvery, [this] { return closing_; })) {
+    for (;;) {
+        wake_.wait_for(lock, kCheckpointEvery, [this] { return closing_ || checkpointWanted_; });
+        if (closing_) {
+            return;
+        }
+        checkpointWanted_ = false;
+        if (restartDue_) {
+            continue;
+        }
         lock.unlock();
         try {
             if (!connection) {
                 connection = std::make_unique<Connection>(path_);
+                // A connection only finds the write-ahead log once it has read the database:
+                // until then a checkpoint on it copies nothing.
+                Exec(connection->db, "SELECT count(*) FROM sqlite_master");
             }
-            // PASSIVE copies what no reader still needs and never blocks a writer; a failed
-            // round is simply repeated by the next.
+            // PASSIVE copies what no reader still needs and never blocks the writer.
+            const std::lock_guard round(checkpointing_);
             sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
                                       nullptr);
         } catch (const StoreError&) {

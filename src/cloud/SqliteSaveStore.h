@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -11,13 +12,16 @@
 #include "cloud/ConnectionPool.h"
 #include "cloud/SaveStore.h"
 
+struct sqlite3;
+
 namespace dg::cloud {
 
 // One database file in WAL mode: readers run side by side on pooled connections while one
 // writer thread takes the writes in the order they came, each its own transaction (SQLite allows
 // one writer at a time anyway; a queue keeps the wait fair, where a contended lock lets some
-// uploads be passed over again and again). A thread of its own moves the write-ahead log into
-// the database file, so no upload waits for that.
+// uploads be passed over again and again). A thread of its own copies the write-ahead log into
+// the database file as it grows; at a few MiB the writer finishes that between two writes so
+// the log starts afresh.
 class SqliteSaveStore : public SaveStore {
   public:
     SqliteSaveStore(std::filesystem::path path, const StoreOptions& options);
@@ -38,7 +42,10 @@ class SqliteSaveStore : public SaveStore {
     // Runs `work` on the writer thread and returns when it is done, rethrowing its error.
     void Run(const std::function<void(Connection&)>& work);
     void Writes();
+    void Checkpoint();
     void Checkpoints();
+    // SQLite's call after every commit, with the log's length in pages.
+    static int LogGrew(void* self, sqlite3* db, const char* name, int pages);
 
     const std::filesystem::path path_;
     std::unique_ptr<Connection> writer_;
@@ -48,6 +55,10 @@ class SqliteSaveStore : public SaveStore {
     std::condition_variable wake_;
     std::deque<Write*> writes_;
     bool closing_ = false;
+    // Set by the writer: the log is long enough to be started afresh after this write.
+    std::atomic<bool> restartDue_{false};
+    std::mutex checkpointing_;       // held for one checkpoint round, background or writer
+    bool checkpointWanted_ = false;  // wakes the background checkpoints
     std::thread writerThread_;
     std::thread checkpointer_;
 };

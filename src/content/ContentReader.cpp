@@ -57,6 +57,79 @@ int HexDigit(char c) {
     return -1;
 }
 
+// Follows where a parser is in a document, so that a value the parser itself refuses (a number
+// beyond any float, 1e400) is reported at its entry and field like any other refusal.
+class PlaceTracker : public nlohmann::json_sax<Json> {
+  public:
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(false); }
+    bool key(string_t& name) override {
+        places_.back().key = name;
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_array() override { return Close(); }
+    // The refused value is the next one of its list.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        Next();
+        return false;
+    }
+
+    // The document is {"<list>": [entries]}: the place's entry and its path inside the entry.
+    int Entry() const {
+        return places_.size() >= 2 && places_[1].isList ? places_[1].index : ContentError::kNoEntry;
+    }
+    std::string Path() const {
+        const std::size_t from = Entry() == ContentError::kNoEntry ? 0 : 2;
+        std::string path;
+        for (std::size_t i = from; i < places_.size(); ++i) {
+            const Place& place = places_[i];
+            if (place.isList) {
+                path += "[" + std::to_string(place.index) + "]";
+            } else if (!place.key.empty()) {
+                path += (path.empty() ? "" : ".") + place.key;
+            }
+        }
+        return path;
+    }
+
+  private:
+    struct Place {
+        bool isList = false;
+        int index = -1;
+        std::string key;
+    };
+
+    // A value inside a list moves the list on by one.
+    void Next() {
+        if (!places_.empty() && places_.back().isList) {
+            ++places_.back().index;
+        }
+    }
+    bool Value() {
+        Next();
+        return true;
+    }
+    bool Open(bool isList) {
+        Next();
+        places_.push_back(Place{isList, -1, {}});
+        return true;
+    }
+    bool Close() {
+        places_.pop_back();
+        return true;
+    }
+
+    std::vector<Place> places_;
+};
+
 }  // namespace
 
 std::string Where::Path() const {
@@ -102,6 +175,11 @@ Json ParseDocument(std::string_view text, const std::string& file) {
     } catch (const Json::parse_error& error) {
         throw ContentError(file, ContentError::kNoEntry, "",
                            std::string("not valid JSON: ") + error.what());
+    } catch (const Json::out_of_range&) {
+        // Only a number too large for any float gets here; a second pass finds where it is.
+        PlaceTracker place;
+        Json::sax_parse(text, &place);
+        throw ContentError(file, place.Entry(), place.Path(), "does not fit a 32-bit float");
     }
 }
 

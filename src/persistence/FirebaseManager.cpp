@@ -68,7 +68,20 @@ void FirebaseManager::SignIn() {
 }
 
 void FirebaseManager::OnApplicationQuit() {
-    UploadToCloud();
+    const std::shared_ptr<bool> reported = StartUpload();
+    if (!reported) {
+        return;
+    }
+    // No frame runs after this: run the completions here until the upload's has come.
+    const auto deadline = std::chrono::steady_clock::now() + quitGrace;
+    MainThreadQueue& mainThread = world().mainThread;
+    while (!*reported && mainThread.WaitForTask(deadline)) {
+        mainThread.Drain();
+    }
+    if (!*reported) {
+        world().log.Warning("Failed to upload save: no answer within " +
+                            std::to_string(quitGrace.count()) + " ms of quitting");
+    }
 }
 
 bool FirebaseManager::Authenticated() const {
@@ -85,18 +98,23 @@ DatabaseReference FirebaseManager::SaveNode() const {
 }
 
 void FirebaseManager::UploadToCloud() {
+    StartUpload();
+}
+
+std::shared_ptr<bool> FirebaseManager::StartUpload() {
     if (!Authenticated()) {
-        return;
+        return nullptr;
     }
     GameManager* gm = world().Instance<GameManager>();
     if (!gm) {
         world().log.Error("FirebaseManager: no GameManager in the scene.");
-        return;
+        return nullptr;
     }
     // Built now, so later changes of the record do not reach an upload in flight.
     std::string json = gamedata_json::Write(gm->gameData);
     const Ref<FirebaseManager> self(this);
-    SaveNode().SetRawJsonValue(std::move(json), [self](const CloudResult& result) {
+    auto reported = std::make_shared<bool>(false);
+    SaveNode().SetRawJsonValue(std::move(json), [self, reported](const CloudResult& result) {
         FirebaseManager* me = self.get();
         if (!me) {
             return;
@@ -106,7 +124,9 @@ void FirebaseManager::UploadToCloud() {
         } else {
             me->world().log.Warning("Failed to upload save: " + FailureText(result));
         }
+        *reported = true;
     });
+    return reported;
 }
 
 void FirebaseManager::LoadFromCloud() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,8 @@ class FirebaseManager : public Behaviour<FirebaseManager> {
   public:
     // Configuration.
     std::shared_ptr<CloudBackend> backend;
+    // How long quitting waits for the upload it starts, so its outcome reaches the log.
+    std::chrono::milliseconds quitGrace{std::chrono::seconds(3)};
 
     void Awake() override;
     void OnApplicationQuit() override;
@@ -29,6 +32,9 @@ class FirebaseManager : public Behaviour<FirebaseManager> {
 
   private:
     void SignIn();
+    // Starts the upload; the flag turns true once its outcome is logged. Nothing when no
+    // upload started.
+    std::shared_ptr<bool> StartUpload();
     // The caller's own check, done on the one instance as the game reaches it.
     bool Authenticated() const;
     DatabaseReference SaveNode() const;

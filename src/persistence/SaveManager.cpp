@@ -140,6 +140,10 @@ void SaveManager::Awake() {
 }
 
 void SaveManager::Start() {
+    // A kill in the middle of a save leaves its temporary file behind; nothing else removes it.
+    if (!saveFilePath.empty()) {
+        files::RemoveStaleTemporaries(saveFilePath);
+    }
     LoadGame();
     auto& hub = GameEventManager::Of(world());
     hub.MainMenuUIChanged.Raise();

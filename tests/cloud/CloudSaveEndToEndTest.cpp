@@ -96,6 +96,8 @@ TEST(CloudSaveEndToEnd, SignInUploadLoadAndQuitAgainstTheRealServer) {
 
         game.gm->gameData.gold = 777;
         game.world.Shutdown();  // uploads on quit; the backend goes with the scene
+        EXPECT_EQ(game.log->Count("Save uploaded to cloud."), 2u)
+            << "quitting waits for its answer";
     }
     const auto stored = server.store().FindAccount(userId, true);
     ASSERT_TRUE(stored && stored->save);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "cloud/CloudServer.h"
 #include "cloud/SaveStore.h"
@@ -148,6 +151,95 @@ inline int FreePort() {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);
     return ntohs(address.sin_port);
+}
+
+// A bare TCP connection to 127.0.0.1, for what an HTTP client library would not send.
+class RawConnection {
+  public:
+    explicit RawConnection(int port,
+                           std::chrono::milliseconds receiveTimeout = std::chrono::seconds(5))
+        : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval timeout{};
+        timeout.tv_sec = static_cast<time_t>(receiveTimeout.count() / 1000);
+        timeout.tv_usec = static_cast<suseconds_t>((receiveTimeout.count() % 1000) * 1000);
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    // False when the peer is gone.
+    bool Send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent <= 0) {
+                return false;
+            }
+            bytes.remove_prefix(static_cast<size_t>(sent));
+        }
+        return true;
+    }
+    // What arrives until the peer closes, the receive timeout passes, or `enough` holds.
+    std::string Receive(const std::function<bool(const std::string&)>& enough = {}) {
+        std::string text;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (got <= 0) {
+                closedByPeer_ = got == 0 || errno == ECONNRESET;
+                return text;
+            }
+            text.append(chunk, static_cast<size_t>(got));
+            if (enough && enough(text)) {
+                return text;
+            }
+        }
+    }
+    // Waits for one whole answer without a body, or with a Content-Length body.
+    std::string ReceiveAnswer() {
+        return Receive([](const std::string& text) {
+            const size_t end = text.find("\r\n\r\n");
+            if (end == std::string::npos) {
+                return false;
+            }
+            const size_t length = text.find("Content-Length: ");
+            const size_t body = length == std::string::npos || length > end
+                                    ? 0
+                                    : std::stoul(text.substr(length + 16));
+            return text.size() >= end + 4 + body;
+        });
+    }
+    bool closedByPeer() const { return closedByPeer_; }
+
+  private:
+    int fd_;
+    bool connected_ = false;
+    bool closedByPeer_ = false;
+};
+
+// The status codes of the answers in `wire`, in order ("HTTP/1.1 204 ..." -> 204). Each answer
+// is a header and as many body bytes as its Content-Length says.
+inline std::vector<int> Statuses(const std::string& wire) {
+    std::vector<int> statuses;
+    size_t at = 0;
+    while (wire.compare(at, 7, "HTTP/1.") == 0 && at + 12 <= wire.size()) {
+        statuses.push_back(std::stoi(wire.substr(at + 9, 3)));
+        const size_t end = wire.find("\r\n\r\n", at);
+        if (end == std::string::npos) {
+            break;
+        }
+        const size_t length = wire.find("Content-Length: ", at);
+        const size_t body =
+            length == std::string::npos || length > end ? 0 : std::stoul(wire.substr(length + 16));
+        at = end + 4 + body;
+    }
+    return statuses;
 }
 
 struct Certificate {

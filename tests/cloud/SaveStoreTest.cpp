@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +131,48 @@ TEST(SqliteSaveStore, UsesWalAndAPrivateFile) {
     EXPECT_EQ(mode & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
               std::filesystem::perms::none);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "cloud.db-wal"));
+}
+
+TEST(SqliteSaveStore, KeepsTheWriteAheadLogSmallUnderASteadyStreamOfUploads) {
+    test::TempDir dir;
+    const auto path = dir.path() / "cloud.db";
+    auto store = OpenSaveStore("sqlite:" + path.string());
+    constexpr int kThreads = 8;
+    constexpr int kUploadsPerThread = 2500;  // 20,000 in all
+    constexpr int kUsersPerThread = 50;
+    std::vector<std::vector<std::string>> users(kThreads);
+    for (auto& own : users) {
+        for (int i = 0; i < kUsersPerThread; ++i) {
+            own.push_back(NewUserId());
+            store->CreateAccount(own.back(), TokenHash(NewToken()));
+        }
+    }
+    std::atomic<bool> done{false};
+    std::uintmax_t largest = 0;
+    std::thread watcher([&] {
+        while (!done) {
+            std::error_code ec;
+            const std::uintmax_t size = std::filesystem::file_size(dir.path() / "cloud.db-wal", ec);
+            largest = std::max(largest, ec ? 0 : size);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            const std::string save = R"({"gold": 1, "padding": ")" + std::string(2000, 'x') + "\"}";
+            for (int i = 0; i < kUploadsPerThread; ++i) {
+                store->PutSave(
+                    users[static_cast<size_t>(t)][static_cast<size_t>(i % kUsersPerThread)], save);
+            }
+        });
+    }
+    for (auto& writer : writers) {
+        writer.join();
+    }
+    done = true;
+    watcher.join();
+    EXPECT_LT(largest, 8u * 1024 * 1024) << "the log is moved into the database as it grows";
 }
 
 TEST(SqliteSaveStore, RefusesAFileThatIsNotADatabaseAndLeavesItAlone) {

@@ -53,6 +53,11 @@ std::string Levels(const std::function<void(Json& second)>& breakIt) {
     return Document("levels", Json::array({MinimalLevel(1), second}));
 }
 
+// For what a JSON value cannot hold, such as a number beyond any double.
+std::string ReplaceLast(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.rfind(from), from.size(), to);
+}
+
 const auto kLevels = [](const std::string& text) { ParseLevels(text, "levels.json"); };
 const auto kEnemies = [](const std::string& text) { ParseEnemies(text, "enemies.json"); };
 const auto kWaves = [](const std::string& text) { ParseWaves(text, "waves.json"); };
@@ -123,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"barrel period of 2", kLevels,
                    Levels([](Json& l) { l["barrelSpawnInterval"] = 2; }), 1, "barrelSpawnInterval",
                    "must be above 2, got 2"},
+        BrokenCase{
+            "a number beyond any float", kLevels,
+            ReplaceLast(Levels([](Json&) {}), "\"speedMultiplier\":1", "\"speedMultiplier\":1e400"),
+            1, "speedMultiplier", "does not fit a 32-bit float"},
+        BrokenCase{"a number beyond any float in a list", kLevels,
+                   "{\"levels\": [{\"levelId\": 1, \"waypoints\": [[0, 0, 20], [1, -1e999, 2]]}]}",
+                   0, "waypoints[1][1]", "does not fit a 32-bit float"},
         BrokenCase{"no speed", kLevels, Levels([](Json& l) { l.erase("speedMultiplier"); }), 1,
                    "speedMultiplier", "missing required field"},
         BrokenCase{"fog ends first", kLevels, Levels([](Json& l) {

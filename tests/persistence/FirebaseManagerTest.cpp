@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "persistence/GameDataJson.h"
@@ -56,6 +58,7 @@ TEST(CloudSave, UploadsOnQuitAndOnSync) {
                   return d;
               }())));
     s.world.Shutdown();
+    EXPECT_EQ(s.log->Count("Save uploaded to cloud."), 2u) << "the upload at quit is reported";
     EXPECT_EQ(s.backend->writes, 2);
     EXPECT_EQ(nlohmann::json::parse(s.backend->database[path])["gold"], 700);
 }
@@ -159,6 +162,31 @@ TEST(CloudSave, FailedUploadIsAWarning) {
     s.Frame();
     EXPECT_TRUE(s.log->Contains(LogLevel::Warning, "Failed to upload save: Permission denied"));
     EXPECT_FALSE(s.backend->database.contains("saves/fake-user-1"));
+}
+
+TEST(CloudSave, QuitWaitsForItsUploadWithinTheGraceAndLogsTheOutcome) {
+    struct Case {
+        const char* what;
+        std::optional<CloudResult> failure;
+        bool answered;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"failed", CloudResult{false, false, "Permission denied"}, true,
+         "Failed to upload save: Permission denied"},
+        {"never answered", std::nullopt, false,
+         "Failed to upload save: no answer within 100 ms of quitting"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        PersistenceScene s(folder.path());
+        SignIn(s);
+        s.cloud->quitGrace = std::chrono::milliseconds(100);
+        s.backend->nextWrite = c.failure;
+        s.backend->holdCompletions = !c.answered;
+        s.world.Shutdown();
+        EXPECT_TRUE(s.log->Contains(LogLevel::Warning, c.line)) << c.what;
+    }
 }
 
 TEST(CloudSave, SecondComponentIsDestroyedAsADuplicate) {

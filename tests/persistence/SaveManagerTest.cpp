@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -162,6 +164,37 @@ TEST(SaveFile, FirstStartUsesANewRecordAndSavesOnlyWhenAsked) {
         EXPECT_EQ(reader.gm->gameData.gold, s.gm->gameData.gold) << o.what;
     }
     EXPECT_EQ(menuUpdates, 0);
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(SaveFile, StartRemovesTemporariesLeftByAKilledWrite) {
+    TempFolder folder;
+    const auto temporary = [&](const std::string& suffix) {
+        std::filesystem::path path = SaveFile(folder);
+        path += ".tmp-" + suffix;
+        return path;
+    };
+    const std::filesystem::path ended = temporary(std::to_string(EndedProcess()));
+    const std::filesystem::path ours = temporary(std::to_string(::getpid()));
+    const std::filesystem::path running = temporary("1");  // init is always running
+    const std::filesystem::path other = temporary("notes");
+    for (const auto& path : {ended, ours, running, other}) {
+        WriteBytes(path, "half a save");
+    }
+    PersistenceScene s(folder.path());
+    EXPECT_FALSE(std::filesystem::exists(ended));
+    EXPECT_FALSE(std::filesystem::exists(ours)) << "no save of ours is under way at start";
+    EXPECT_TRUE(std::filesystem::exists(running)) << "another running game may be saving";
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST(SaveFile, QuitOrPauseBeforeTheSaveIsLoadedLeavesTheFileAlone) {

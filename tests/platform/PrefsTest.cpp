@@ -68,6 +68,13 @@ TEST(Prefs, CorruptFileIsKeptAsideAndReported) {
     { std::ofstream(dir.path / "prefs.json") << "{\"MusicVolume\": 0.3,"; }
     World world(WorldConfig{dir.path, 1});
     EXPECT_FLOAT_EQ(world.prefs.GetFloat("MusicVolume", 0.2f), 0.2f);
+    // The world reads the file before the front end attaches its log output: the line waits.
+    const auto log = world.log.Capture();
+    ASSERT_EQ(log->lines.size(), 1u);
+    EXPECT_EQ(log->lines[0].level, LogLevel::Error);
+    EXPECT_TRUE(log->lines[0].text.starts_with(
+        "Preferences file " + (dir.path / "prefs.json").string() + " could not be read"))
+        << log->lines[0].text;
     int aside = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
         if (entry.path().filename().string().starts_with("prefs.json.corrupt-")) {

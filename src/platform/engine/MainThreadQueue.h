@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -11,8 +13,17 @@ namespace dg {
 class MainThreadQueue {
   public:
     void Post(std::function<void()> task) {
-        const std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        {
+            const std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        posted_.notify_all();
+    }
+    // Blocks until a task is waiting or the deadline passes; true when one is waiting. For the
+    // quit, when no frame loop runs any more and a last completion is still worth its wait.
+    bool WaitForTask(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        return posted_.wait_until(lock, deadline, [this] { return !tasks_.empty(); });
     }
     void Drain() {
         std::vector<std::function<void()>> tasks;
@@ -31,6 +42,7 @@ class MainThreadQueue {
 
   private:
     mutable std::mutex mutex_;
+    std::condition_variable posted_;
     std::vector<std::function<void()>> tasks_;
 };
 

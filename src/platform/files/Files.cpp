@@ -1,6 +1,7 @@
 #include "platform/files/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,25 @@ std::string ErrnoText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// The rename is only durable once the folder's entry is on disk too.
+bool SyncFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool ProcessIsAlive(long pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
 }  // namespace
 
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
@@ -26,7 +46,7 @@ WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view 
         std::filesystem::create_directories(path.parent_path(), ec);
     }
     std::filesystem::path tmp = path;
-    tmp += ".tmp-" + std::to_string(::getpid());
+    tmp += std::string(kTemporaryMark) + std::to_string(::getpid());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         return {false, ErrnoText("cannot create temporary file")};
@@ -61,7 +81,37 @@ WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view 
         ::unlink(tmp.c_str());
         return r;
     }
+    if (!SyncFolder(path)) {
+        return {false, ErrnoText("folder sync failed")};
+    }
     return {true, {}};
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = path.filename().string() + std::string(kTemporaryMark);
+    std::error_code ec;
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const std::string pid = name.substr(prefix.size());
+        char* end = nullptr;
+        const long number = std::strtol(pid.c_str(), &end, 10);
+        if (pid.empty() || *end != '\0') {
+            continue;  // not one of ours
+        }
+        // Another running copy of the game may be writing its own.
+        if (number != ::getpid() && ProcessIsAlive(number)) {
+            continue;
+        }
+        std::error_code removeError;
+        removed += std::filesystem::remove(entry.path(), removeError) ? 1 : 0;
+    }
+    return removed;
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {

@@ -13,8 +13,12 @@ struct WriteResult {
 };
 
 // Writes to a temporary file in the same folder, flushes it to disk and renames it over the
-// old file: a crash or a full disk never leaves half a file behind.
+// old file, then flushes the folder: a crash or a full disk never leaves half a file behind.
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the temporary files WriteFileAtomic left beside `path` when a process was killed in
+// the middle of a write ("<name>.tmp-<pid>" of a process no longer running). Returns how many.
+int RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // The whole file, or nothing when it cannot be read (missing, unreadable).
 std::optional<std::string> ReadFile(const std::filesystem::path& path);

@@ -22,7 +22,8 @@ SpdlogSink::SpdlogSink(const std::filesystem::path& logFile) {
     // Not registered globally: every world keeps its own logger.
     logger_ = std::make_shared<spdlog::logger>("dinoguard", sinks.begin(), sinks.end());
     logger_->set_pattern("[%H:%M:%S.%e] [%l] %v");
-    logger_->flush_on(spdlog::level::warn);
+    // Every line reaches the file at once: after a crash or a kill -9 the log still says why.
+    logger_->flush_on(spdlog::level::info);
 }
 
 SpdlogSink::~SpdlogSink() {

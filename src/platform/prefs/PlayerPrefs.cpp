@@ -12,6 +12,7 @@ void PlayerPrefs::Open(const std::filesystem::path& file) {
     file_ = file;
     values_.clear();
     dirty_ = false;
+    files::RemoveStaleTemporaries(file);
     const auto text = files::ReadFile(file);
     if (!text) {
         return;  // first start: nothing stored yet

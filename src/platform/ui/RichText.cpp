@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -72,7 +73,8 @@ class Parser {
         if (tag.starts_with("size=")) {
             const std::string_view v = Unquote(tag.substr(5));
             float size = 0.0f;
-            if (!text::ParseFloat(v, size) || size <= 0.0f) {
+            // "inf" and "nan" parse as numbers but size no glyph.
+            if (!text::ParseFloat(v, size) || !std::isfinite(size) || size <= 0.0f) {
                 return false;
             }
             sizes_.push_back(size);

@@ -22,6 +22,9 @@ TEST(RichText, StripKeepsWhatThePlayerReads) {
         {"<unknown>tag</b>", "<unknown>tag</b>"},
         {"<color=notacolour>x</color>", "<color=notacolour>x</color>"},
         {"<size=-3>x", "<size=-3>x"},
+        {"<size=inf>x", "<size=inf>x"},
+        {"<size=nan>x", "<size=nan>x"},
+        {"<size=1e400>x", "<size=1e400>x"},
         {"open <b", "open <b"},
     };
     for (const Case& c : cases) {
