@@ -1,5 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -61,12 +66,20 @@ Vector3 RandomDirection(std::mt19937& rng) {
     return {std::cos(a), 0.0f, std::sin(a)};
 }
 
+// The layers the game puts its dinosaurs and bullets on, neither meeting its own kind.
+constexpr int kEnemyLayer = 8;
+constexpr int kBulletLayer = 9;
+
 Battle BuildBattle(World& world, int enemies, int bullets, float half) {
     Battle battle(half);
     std::mt19937 rng(7);
+    PhysicsWorld& physics = world.Subsystem<PhysicsWorld>();
+    physics.IgnoreLayerCollision(kEnemyLayer, kEnemyLayer);
+    physics.IgnoreLayerCollision(kBulletLayer, kBulletLayer);
     for (int i = 0; i < enemies; ++i) {
         GameObject& o = world.CreateObject("Enemy");
         o.tag = "Enemy";
+        o.layer = kEnemyLayer;
         o.transform.localPosition = RandomFlat(rng, half);
         auto& capsule = o.AddComponent<CapsuleCollider>();
         capsule.isTrigger = true;
@@ -79,6 +92,7 @@ Battle BuildBattle(World& world, int enemies, int bullets, float half) {
     for (int i = 0; i < bullets; ++i) {
         GameObject& o = world.CreateObject("Bullet");
         o.tag = "Bullet";
+        o.layer = kBulletLayer;
         const Vector3 dir = RandomDirection(rng);
         o.transform.localPosition = RandomFlat(rng, half);
         // Long axis (local y) along the flight, as the gun turns its bullets.
@@ -126,6 +140,101 @@ void BM_PhysicsStep_10kEnemies_10kBullets_SameDensity(benchmark::State& state) {
     RunBattle(state, 10000, 10000, 316.2f);
 }
 BENCHMARK(BM_PhysicsStep_10kEnemies_10kBullets_SameDensity)->Unit(benchmark::kMicrosecond);
+
+// What BM_PhysicsStep_1kEnemies_1kBullets is held against: Bullet's own broadphase
+// (btDbvtBroadphase) on the same crowd, told every box each step, bullets' boxes swept along
+// their step, finding the overlapping pairs. That is only the first half of our step, which
+// then tests each pair exactly and delivers the contacts.
+struct BulletCrowd {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    std::vector<btBroadphaseProxy*> proxies;
+};
+
+btVector3 Bt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+
+// The box around a bullet (2 x 4 x 2, long axis along its flight) from where it was to where
+// it is, and around an enemy's upright capsule.
+void BulletBox(const Transform& t, Vector3 step, btVector3& lo, btVector3& hi) {
+    const Vector3 axis = t.localRotation * Vector3::up();
+    const Vector3 half{
+        std::fabs(axis.x) * 2.0f + std::sqrt(std::max(0.0f, 1.0f - axis.x * axis.x)),
+        std::fabs(axis.y) * 2.0f + std::sqrt(std::max(0.0f, 1.0f - axis.y * axis.y)),
+        std::fabs(axis.z) * 2.0f + std::sqrt(std::max(0.0f, 1.0f - axis.z * axis.z))};
+    const Vector3 now = t.localPosition;
+    const Vector3 before = now - step;
+    lo = Bt(now - half);
+    lo.setMin(Bt(before - half));
+    hi = Bt(now + half);
+    hi.setMax(Bt(before + half));
+}
+
+void EnemyBox(const Transform& t, btVector3& lo, btVector3& hi) {
+    lo = Bt(t.localPosition - Vector3(0.6f, 1.0f, 0.6f));
+    hi = Bt(t.localPosition + Vector3(0.6f, 1.0f, 0.6f));
+}
+
+void BM_BulletBroadphase_1kEnemies_1kBullets(benchmark::State& state) {
+    World world;
+    Battle battle = BuildBattle(world, 1000, 1000, 100.0f);
+    std::vector<Vector3> flight;
+    for (const Transform* t : battle.flyers) {
+        flight.push_back(t->localRotation * Vector3::up() * (60.0f * 0.02f));
+    }
+    const auto crowd = std::make_unique<BulletCrowd>();
+    // Filtered as our layers are: enemies meet only bullets, bullets only enemies.
+    const auto add = [&](const btVector3& lo, const btVector3& hi, int group, int mask) {
+        crowd->proxies.push_back(
+            crowd->broadphase.createProxy(lo, hi, 0, nullptr, group, mask, &crowd->dispatcher));
+    };
+    btVector3 lo;
+    btVector3 hi;
+    for (const Transform* t : battle.walkers) {
+        EnemyBox(*t, lo, hi);
+        add(lo, hi, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::DefaultFilter);
+    }
+    for (size_t i = 0; i < battle.flyers.size(); ++i) {
+        BulletBox(*battle.flyers[i], flight[i], lo, hi);
+        add(lo, hi, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::KinematicFilter);
+    }
+    const auto step = [&]() {
+        for (size_t i = 0; i < battle.walkers.size(); ++i) {
+            EnemyBox(*battle.walkers[i], lo, hi);
+            crowd->broadphase.setAabb(crowd->proxies[i], lo, hi, &crowd->dispatcher);
+        }
+        for (size_t i = 0; i < battle.flyers.size(); ++i) {
+            BulletBox(*battle.flyers[i], flight[i], lo, hi);
+            crowd->broadphase.setAabb(crowd->proxies[battle.walkers.size() + i], lo, hi,
+                                      &crowd->dispatcher);
+        }
+        crowd->broadphase.calculateOverlappingPairs(&crowd->dispatcher);
+    };
+    const auto fly = [&]() {
+        for (size_t i = 0; i < battle.flyers.size(); ++i) {
+            battle.flyers[i]->localPosition += flight[i];
+        }
+        battle.Move(0.02f);
+    };
+    for (int i = 0; i < 5; ++i) {
+        fly();
+        step();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fly();
+        state.ResumeTiming();
+        step();
+    }
+    state.counters["pairs"] =
+        static_cast<double>(crowd->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+    for (btBroadphaseProxy* proxy : crowd->proxies) {
+        crowd->broadphase.destroyProxy(proxy, &crowd->dispatcher);
+    }
+}
+BENCHMARK(BM_BulletBroadphase_1kEnemies_1kBullets)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlapSphere_r5_among_1k(benchmark::State& state) {
     World world;

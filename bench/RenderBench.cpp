@@ -24,24 +24,19 @@ double ThreadSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// One frame of the whole game at level 20's busiest moment, played by the bot: the most
-// dinosaurs on the field, the gun firing, effects in the air.
-// Measures the CPU time to gather the frame from the world and hand the 3D scene and the
-// widgets to GL; the GPU's own work (and the swap) is left out. Needs a display: run it
-// under xvfb-run.
-void BM_RenderFrame_Level20Peak(benchmark::State& state) {
+bool HasDisplay(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x720x24\"");
-        return;
+        return false;
     }
-    const auto catalogues = std::make_shared<const Catalogues>(LoadCatalogues(bench::ContentDir()));
-    const bench::Level20Peak peak = bench::FindLevel20Peak(*catalogues);
-    bench::Level20Play level(*catalogues);
-    World& world = level.world;
-    for (int frame = 0; frame < peak.frame; ++frame) {
-        level.Frame();
-    }
+    return true;
+}
 
+// Measures the main thread's CPU time to gather the frame from the world and hand the 3D
+// scene (one instanced draw per model) and the widgets to GL; the GPU's own work (and the
+// swap) is left out. Needs a display: run it under xvfb-run.
+void RenderFrames(benchmark::State& state, World& world,
+                  const std::shared_ptr<const Catalogues>& catalogues) {
     DesktopOptions options;
     options.title = "Dinoguard (render benchmark)";
     options.fixedStep = 1.0f / 60.0f;  // no vertical sync
@@ -117,7 +112,36 @@ void BM_RenderFrame_Level20Peak(benchmark::State& state) {
     state.counters["vertices"] = vertices;
     state.counters["draws"] = static_cast<double>(renderer.drawCalls());
 }
-BENCHMARK(BM_RenderFrame_Level20Peak)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// One frame of the whole game at level 20's busiest moment, played by the bot: the most
+// dinosaurs the level has on the field, the gun firing, effects in the air.
+void BM_RenderFrame_Level20Play(benchmark::State& state) {
+    if (!HasDisplay(state)) {
+        return;
+    }
+    const auto catalogues = std::make_shared<const Catalogues>(LoadCatalogues(bench::ContentDir()));
+    const bench::Level20Peak peak = bench::FindLevel20Peak(*catalogues);
+    bench::Level20Play level(*catalogues);
+    for (int frame = 0; frame < peak.frame; ++frame) {
+        level.Frame();
+    }
+    RenderFrames(state, level.world, catalogues);
+}
+BENCHMARK(BM_RenderFrame_Level20Play)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same with a crowd of N dinosaurs and N bullets in front of the player (bench::Crowd).
+void BM_RenderFrame_Crowd(benchmark::State& state) {
+    if (!HasDisplay(state)) {
+        return;
+    }
+    const auto catalogues = std::make_shared<const Catalogues>(LoadCatalogues(bench::ContentDir()));
+    bench::Crowd crowd(*catalogues, static_cast<int>(state.range(0)));
+    for (int frame = 0; frame < 30; ++frame) {
+        crowd.Recycle();
+        crowd.level.Frame();
+    }
+    RenderFrames(state, crowd.level.world, catalogues);
+}
+BENCHMARK(BM_RenderFrame_Crowd)->Unit(benchmark::kMillisecond)->Arg(2000)->MinTime(2.0);
 
 }  // namespace
 }  // namespace dg

@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
@@ -54,6 +55,7 @@ GameObject& BuildProjectile(World& world, const char* name, const char* tag, con
 GameObject& BuildBulletTemplate(World& world, const char* name) {
     GameObject& bullet =
         BuildProjectile(world, name, "Bullet", "bullet", weapons::kBulletScale, {2.0f, 4.0f, 2.0f});
+    bullet.layer = weapons::kBulletLayer;
     bullet.AddComponent<Bullet>();
     return bullet;
 }
@@ -87,6 +89,11 @@ ProjectileTemplates AddWeaponTemplates(World& world, LevelTemplates& templates,
             body->layer = weapons::kEnemyLayer;
         }
     }
+    // No handler cares when two bullets or two dinosaurs touch: in a crowd those pairs would
+    // be most of what the physics tests.
+    PhysicsWorld& physics = world.Subsystem<PhysicsWorld>();
+    physics.IgnoreLayerCollision(weapons::kBulletLayer, weapons::kBulletLayer);
+    physics.IgnoreLayerCollision(weapons::kEnemyLayer, weapons::kEnemyLayer);
     for (const auto& [name, scenery] : templates.scenery) {
         GameObject* root = scenery.get();
         GameObject* turret = root ? root->FindDescendant(assembly::kTurretName) : nullptr;

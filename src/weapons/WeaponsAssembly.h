@@ -22,8 +22,10 @@ class ZoomToggle;
 // the power-up manager.
 namespace weapons {
 
-// The dinosaurs' collision layer, which the turret searches.
+// The dinosaurs' collision layer, which the turret searches, and the bullets'; neither
+// meets its own kind.
 inline constexpr int kEnemyLayer = 8;
+inline constexpr int kBulletLayer = 9;
 inline constexpr int kBulletPoolSize = 60;
 inline constexpr int kTracerPoolSize = 30;
 inline constexpr int kRocketPoolSize = 6;
@@ -43,8 +45,9 @@ struct ProjectileTemplates {
 };
 
 // Builds the projectile templates and appends their pools to the level's; puts the dinosaur
-// templates on the enemy layer; gives every scenery's "TURRET" a Turret with its recipe's
-// range. Call after BuildLevelTemplates and before AddLevelPlay, which copies the pool list.
+// templates on the enemy layer and the bullets on theirs, neither meeting its own; gives every
+// scenery's "TURRET" a Turret with its recipe's range. Call after BuildLevelTemplates and before
+// AddLevelPlay, which copies the pool list.
 ProjectileTemplates AddWeaponTemplates(World& world, LevelTemplates& templates,
                                        const Catalogues& catalogues);
 

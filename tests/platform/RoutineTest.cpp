@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,6 +111,28 @@ TEST_F(RoutineTest, EveryRoutineOfAComponentEndsWithItsObject) {
     StepFor(2.0);
     EXPECT_EQ(runner.log, (std::vector<std::string>{"a begins", "b begins", "c begins"}));
     EXPECT_EQ(world.routines.Count(), 0u);
+}
+
+// Many starts and stops between frames, with stopped routines left in the list for a while:
+// each handle still finds its own routine, and only the ones left running end.
+TEST_F(RoutineTest, ManyStartsAndStopsBetweenFramesKeepEachHandleToItsRoutine) {
+    std::vector<RoutineHandle> handles;
+    for (int i = 0; i < 100; ++i) {
+        handles.push_back(runner.StartRoutine(runner.Waits(0.1 * (i % 3), std::to_string(i))));
+        if (i % 2 == 1) {
+            RoutineHandle stopped = handles[static_cast<size_t>(i - 1)];
+            runner.StopRoutine(stopped);
+        }
+    }
+    for (size_t i = 0; i < handles.size(); ++i) {
+        EXPECT_EQ(world.routines.IsRunning(handles[i]), i % 2 == 1) << i;
+    }
+    EXPECT_EQ(world.routines.Count(), 50u);
+    StepFor(0.5);
+    EXPECT_EQ(world.routines.Count(), 0u);
+    EXPECT_EQ(std::count(runner.log.begin(), runner.log.end(), "1 ends"), 1);
+    EXPECT_EQ(std::count(runner.log.begin(), runner.log.end(), "0 ends"), 0);
+    EXPECT_EQ(runner.log.size(), 150u);
 }
 
 TEST_F(RoutineTest, InactiveObjectCannotStartAndFailureIsLogged) {

@@ -159,6 +159,22 @@ TEST(World, InstantiateCopiesConfigurationAndTree) {
     EXPECT_EQ(world.FindGameObjectsWithTag("Enemy").size(), 2u);
 }
 
+// Asked before and after components are added, by their own type and by a base.
+TEST(World, GetComponentSeesComponentsAddedAfterItWasAsked) {
+    World world;
+    GameObject& o = world.CreateObject("o");
+    EXPECT_EQ(o.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Component>(), nullptr);
+    Spawner& spawner = o.AddComponent<Spawner>();
+    EXPECT_EQ(o.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Component>(), &spawner);
+    Probe& first = o.AddComponent<Probe>();
+    o.AddComponent<Probe>();
+    EXPECT_EQ(o.GetComponent<Probe>(), &first);
+    EXPECT_EQ(spawner.GetComponent<const Probe>(), &first);
+    EXPECT_EQ(o.GetComponent<Component>(), &spawner);
+}
+
 TEST(World, RefAndInstanceForgetDestroyedObjects) {
     World world;
     auto& p = world.CreateObject("p").AddComponent<Probe>();

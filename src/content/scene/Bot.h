@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Event.h"
@@ -73,6 +76,30 @@ class Bot {
     bool Lead(const Sighting& s, float speed, float height, Shot& shot) const;
     // The rocket shot worth most, by the health it would take from everything near its burst.
     bool BestRocketShot(Shot& shot, int& value) const;
+    // The sightings sorted into square cells of the ground by where they stand, so that a
+    // burst weighs only the walkers near it.
+    struct SightingGrid {
+        std::vector<int32_t> cells;   // sightings by cell
+        std::vector<int32_t> starts;  // per cell, into cells; one extra at the end
+        float reach = 0.0f;           // the farthest a walker can stand from a burst it feels
+        float fastest = 0.0f;         // the fastest walk over the ground
+        float cell = 1.0f;
+        float originX = 0.0f;
+        float originZ = 0.0f;
+        int cellsX = 0;
+        int cellsZ = 0;
+        size_t CellOf(Vector3 p) const {
+            const auto axis = [this](float v, float origin, int cells) {
+                return std::clamp(static_cast<int>((v - origin) / cell), 0, cells - 1);
+            };
+            return static_cast<size_t>(axis(p.z, originZ, cellsZ) * cellsX +
+                                       axis(p.x, originX, cellsX));
+        }
+    };
+    void FileSightings(float radius) const;
+    // Every sighting standing within `reach` of the point over the ground, maybe some more.
+    template <class F>
+    void ForEachFiledNear(Vector3 point, float reach, F&& visit) const;
     // Turns the view onto `point`; true when it is already there.
     bool TurnTo(Vector3 point, float tolerance);
     void SetShooting(bool on);
@@ -103,6 +130,8 @@ class Bot {
     Vector2 touchAt_;
     Vector2 home_{300.0f, 500.0f};
     std::vector<Sighting> sightings_;
+    std::unordered_map<const GameObject*, size_t> lastSeen_;
+    mutable SightingGrid filed_;
     float sightedAt_ = 0.0f;
     // A rocket is being lined up: the view turns first, the launch follows a frame later.
     int rocketFrames_ = 0;

@@ -5,17 +5,6 @@
 
 namespace dg {
 
-Transform& Component::transform() const {
-    return owner_->transform;
-}
-World& Component::world() const {
-    return owner_->world();
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && owner_->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) {
         return;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -51,14 +52,26 @@ class GameObject : public Object {
         Attach(std::move(owned));
         return ref;
     }
+    // Each answer is kept until a component is added (none is ever taken away on its own):
+    // widgets and game code ask the same few types of the same objects every frame, and a
+    // dynamic_cast down the list each time was the larger part of drawing the interface.
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                return t;
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& known : lookups_) {
+            if (known.type == type) {
+                return static_cast<T*>(const_cast<void*>(known.found));
             }
         }
-        return nullptr;
+        T* found = nullptr;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                found = t;
+                break;
+            }
+        }
+        lookups_.push_back({type, found});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -130,6 +143,11 @@ class GameObject : public Object {
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        const std::type_info* type;
+        const void* found;
+    };
+    mutable std::vector<Lookup> lookups_;  // GetComponent's answers so far
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_;
@@ -139,6 +157,17 @@ class GameObject : public Object {
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
+}
+
+// Here rather than out of line: every frame's code asks these of every component.
+inline Transform& Component::transform() const {
+    return owner_->transform;
+}
+inline World& Component::world() const {
+    return owner_->world();
+}
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
 }
 
 }  // namespace dg

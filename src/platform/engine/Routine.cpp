@@ -34,7 +34,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     }
     Resume(entries_.size() - 1);
     if (ticking_ == 0) {
-        Compact();
+        CompactWhenWorth();
     }
     return RoutineHandle(id);
 }
@@ -109,9 +109,13 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     if (!handle) {
         return;
     }
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    // Entries stay in the order of their ids.
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), handle.id(),
+                                        [](const Entry& e, uint64_t id) { return e.id < id; });
+    for (size_t i = static_cast<size_t>(found - entries_.begin());
+         i < entries_.size() && entries_[i].id == handle.id(); ++i) {
         Entry& e = entries_[i];
-        if (e.id != handle.id() || e.stopped) {
+        if (e.stopped) {
             continue;
         }
         if (e.executing) {
@@ -125,7 +129,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
         }
     }
     if (ticking_ == 0 && running_ == kNone) {
-        Compact();
+        CompactWhenWorth();
     }
 }
 
@@ -136,20 +140,22 @@ void RoutineScheduler::StopAll(const Component* owner) {
     // Stopping one must not compact the list under this loop, or the next would be skipped
     // and outlive its owner.
     ++ticking_;
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    // The owner's count says when the last of its routines is stopped.
+    for (size_t i = 0; i < entries_.size() && owner->routineCount_ > 0; ++i) {
         if (entries_[i].owner == owner && !entries_[i].stopped) {
             Stop(RoutineHandle(entries_[i].id));
         }
     }
     --ticking_;
     if (ticking_ == 0 && running_ == kNone) {
-        Compact();
+        CompactWhenWorth();
     }
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const Entry& e) { return e.id == handle.id() && !e.stopped; });
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), handle.id(),
+                                        [](const Entry& e, uint64_t id) { return e.id < id; });
+    return found != entries_.end() && found->id == handle.id() && !found->stopped;
 }
 
 size_t RoutineScheduler::Count() const {
@@ -192,6 +198,15 @@ void RoutineScheduler::Compact() {
         return;
     }
     std::erase_if(entries_, [](const Entry& e) { return e.stopped && !e.root; });
+    compactedSize_ = entries_.size();
+}
+
+void RoutineScheduler::CompactWhenWorth() {
+    // Between frames the list may grow to twice what the last compaction left: compacting at
+    // every start or stop would walk the whole list each time a crowd starts its routines.
+    if (entries_.size() >= 2 * compactedSize_ + 16) {
+        Compact();
+    }
 }
 
 }  // namespace dg

@@ -159,10 +159,12 @@ class RoutineScheduler {
     void Resume(size_t index);
     void Finish(Entry& e);
     void Compact();
+    void CompactWhenWorth();
 
     const Time& time_;
     Log& log_;
     std::vector<Entry> entries_;
+    size_t compactedSize_ = 0;
     uint64_t nextId_ = 1;
     size_t running_ = kNone;
     int ticking_ = 0;

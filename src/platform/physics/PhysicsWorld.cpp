@@ -4,6 +4,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -185,6 +186,9 @@ struct PhysicsWorld::Impl {
         int32_t body = -1;
         bool trigger = false;
         bool dynamic = false;
+        bool filedStatic = false;  // in the tree of colliders without a body, or waiting for it
+        uint64_t group = ~uint64_t{0};
+        uint64_t mask = ~uint64_t{0};
         ConvexShape shape;
         Vector3 sweep;
         Aabb bounds;
@@ -226,17 +230,70 @@ struct PhysicsWorld::Impl {
         uint64_t high;
         int32_t lowSlot;
         int32_t highSlot;
-        bool operator<(const Touch& o) const {
-            return std::tie(low, high) < std::tie(o.low, o.high);
-        }
-        bool operator==(const Touch& o) const { return low == o.low && high == o.high; }
     };
+
+    // The pairs touching in one step, for the next step to look up: a hash set of the two
+    // registration numbers, open-addressed and rebuilt every step, so the pairs are never
+    // sorted. Registration numbers start at 1; 0 marks a free place.
+    class PairSet {
+      public:
+        void Assign(const std::vector<Touch>& pairs) {
+            size_t capacity = 16;
+            while (capacity < 2 * pairs.size()) {
+                capacity *= 2;
+            }
+            places_.assign(capacity, Key{0, 0});
+            wrap_ = capacity - 1;
+            for (const Touch& t : pairs) {
+                size_t i = Hash(t.low, t.high) & wrap_;
+                while (places_[i].low != 0 &&
+                       !(places_[i].low == t.low && places_[i].high == t.high)) {
+                    i = (i + 1) & wrap_;
+                }
+                places_[i] = {t.low, t.high};
+            }
+        }
+        bool Contains(uint64_t low, uint64_t high) const {
+            if (places_.empty()) {
+                return false;
+            }
+            for (size_t i = Hash(low, high) & wrap_;; i = (i + 1) & wrap_) {
+                const Key& k = places_[i];
+                if (k.low == low && k.high == high) {
+                    return true;
+                }
+                if (k.low == 0) {
+                    return false;
+                }
+            }
+        }
+
+      private:
+        struct Key {
+            uint64_t low;
+            uint64_t high;
+        };
+        static size_t Hash(uint64_t low, uint64_t high) {
+            const uint64_t h = low * 0x9E3779B97F4A7C15ull ^ high * 0xC2B2AE3D27D4EB4Full;
+            return static_cast<size_t>(h ^ (h >> 31));
+        }
+        std::vector<Key> places_;
+        size_t wrap_ = 0;
+    };
+
+    static std::array<uint64_t, 32> AllLayersMeet() {
+        std::array<uint64_t, 32> masks{};
+        masks.fill(~uint64_t{0});
+        return masks;
+    }
 
     struct PairData {
         ConvexShape shape;
         Vector3 sweep;  // zero unless on a dynamic body
         Aabb bounds;
         uint64_t order;
+        uint64_t group;
+        uint64_t mask;
         int32_t body;
         int32_t slot;
         bool trigger;
@@ -304,6 +361,7 @@ struct PhysicsWorld::Impl {
         e.collider = &c;
         e.order = nextOrder++;
         e.trigger = c.isTrigger;
+        ReadLayer(e);
         c.slot_ = slot;
         ++liveColliders;
         SetBody(slot, FindBody(c));
@@ -388,7 +446,7 @@ struct PhysicsWorld::Impl {
         }
         TearDownSolid(e);
         SetBody(c.slot_, body);
-        if ((e.leaf == nullptr) != (body >= 0)) {
+        if (e.filedStatic != (body < 0)) {
             RemoveLeaf(e);
             InsertLeaf(c.slot_);
         }
@@ -409,15 +467,55 @@ struct PhysicsWorld::Impl {
 
     // Colliders on bodies go into a grid rebuilt every step (nearly all of them move); the
     // rest, which rarely move, into a tree. Two colliders without a body never pair, so the
-    // tree is only ever searched for the colliders of the grid.
+    // tree is only ever searched for the colliders of the grid. A collider that loses its
+    // body joins the tree when the tree is next used: a pooled object switched off loses its
+    // body and then its collider in one go, and would otherwise pass through the tree.
     void InsertLeaf(int32_t slot) {
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+        e.filedStatic = e.body < 0;
         if (e.body >= 0) {
             recentMovers.push_back(slot);  // the grid learns of it at the next step
             return;
         }
-        e.fat = e.bounds.Expanded(kTreeMargin);
-        e.leaf = staticTree.insert(ToVolume(e.fat), SlotToLeaf(slot));
+        toFile.push_back(slot);
+    }
+
+    void FileStatic() {
+        for (const int32_t slot : toFile) {
+            ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+            if (e.collider && e.filedStatic && !e.leaf) {
+                e.fat = e.bounds.Expanded(kTreeMargin);
+                e.leaf = staticTree.insert(ToVolume(e.fat), SlotToLeaf(slot));
+            }
+        }
+        toFile.clear();
+    }
+
+    // The layer collision matrix as group and mask bits: bits 0..31 the layers, bit 32 the
+    // layers outside them, which meet everything.
+    static constexpr uint64_t kOutsideLayers = uint64_t{1} << 32;
+
+    void ReadLayer(ColliderEntry& e) const {
+        const int layer = e.collider->gameObject().layer;
+        if (layer >= 0 && layer < 32) {
+            e.group = uint64_t{1} << layer;
+            e.mask = layerMasks[static_cast<size_t>(layer)];
+        } else {
+            e.group = kOutsideLayers;
+            e.mask = ~uint64_t{0};
+        }
+    }
+
+    void SetLayerCollision(int a, int b, bool meet) {
+        if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+            return;
+        }
+        const auto set = [meet](uint64_t& mask, int layer) {
+            const uint64_t bit = uint64_t{1} << layer;
+            mask = meet ? mask | bit : mask & ~bit;
+        };
+        set(layerMasks[static_cast<size_t>(a)], b);
+        set(layerMasks[static_cast<size_t>(b)], a);
     }
 
     void RemoveLeaf(ColliderEntry& e) {
@@ -465,6 +563,7 @@ struct PhysicsWorld::Impl {
             Collider& c = *e.collider;
             e.dynamic = IsDynamic(e.body);
             e.trigger = c.isTrigger;
+            ReadLayer(e);
             const Pose pose = WorldPose(c.gameObject());
             const Volume volume = Measure(c, pose.scale);
             e.shape = Place(volume, pose.position, pose.rotation);
@@ -665,12 +764,16 @@ struct PhysicsWorld::Impl {
 
     PairData Hot(int32_t slot) const {
         const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-        return {e.shape,  e.dynamic ? e.sweep : Vector3::zero(), e.bounds, e.order, e.body, slot,
+        return {e.shape,  e.dynamic ? e.sweep : Vector3::zero(),
+                e.bounds, e.order,
+                e.group,  e.mask,
+                e.body,   slot,
                 e.trigger};
     }
 
     void TestPair(const PairData& x, const PairData& y) {
-        if (!(x.trigger || y.trigger) || x.body == y.body || !x.bounds.Overlaps(y.bounds) ||
+        if (!(x.trigger || y.trigger) || x.body == y.body || (x.mask & y.group) == 0 ||
+            (y.mask & x.group) == 0 || !x.bounds.Overlaps(y.bounds) ||
             !ConvexOverlap(x.shape, y.shape, x.sweep, y.sweep)) {
             return;
         }
@@ -678,19 +781,28 @@ struct PhysicsWorld::Impl {
                                              : Touch{y.order, x.order, y.slot, x.slot});
     }
 
-    // The grid's items are numbered in the order of moving, a packed copy of what the pair
-    // test reads, so the test runs through one small array.
-    void BuildGrid() {
+    // moving holds a packed copy of what the pair test reads, in the grid's numbering, so
+    // the test runs through one small array in order.
+    // The grid's items and their packed copies are taken in slot order, as the colliders are
+    // brought up to date in one pass; BuildGrid then puts the copies in the grid's order
+    // (reading the colliders in that order would jump all over them in a large crowd).
+    void StartGridItems() {
         gridItems.clear();
-        moving.clear();
-        for (size_t i = 0; i < colliders.size(); ++i) {
-            const ColliderEntry& e = colliders[i];
-            if (e.collider && e.body >= 0) {
-                gridItems.push_back({e.bounds, static_cast<int32_t>(moving.size())});
-                moving.push_back(Hot(static_cast<int32_t>(i)));
-            }
+        hotItems.clear();
+    }
+    void AddGridItem(size_t slot) {
+        const ColliderEntry& e = colliders[slot];
+        if (e.collider && e.body >= 0) {
+            gridItems.push_back({e.bounds, static_cast<int32_t>(slot), e.group, e.mask});
+            hotItems.push_back(Hot(static_cast<int32_t>(slot)));
         }
+    }
+    void BuildGrid() {
         grid.Build(gridItems);
+        moving.resize(gridItems.size());
+        for (size_t i = 0; i < hotItems.size(); ++i) {
+            moving[static_cast<size_t>(grid.numberOf(i))] = hotItems[i];
+        }
         recentMovers.clear();
     }
 
@@ -708,16 +820,11 @@ struct PhysicsWorld::Impl {
                 }
             }
         }
-        std::sort(touching.begin(), touching.end());
 
         // Pairs touching now that did not touch in the previous step.
         contacts.clear();
-        auto previous = touchedBefore.begin();
         for (const Touch& t : touching) {
-            while (previous != touchedBefore.end() && *previous < t) {
-                ++previous;
-            }
-            if (previous != touchedBefore.end() && *previous == t) {
+            if (touchedBefore.Contains(t.low, t.high)) {
                 continue;
             }
             const ColliderEntry& ea = colliders[static_cast<size_t>(t.lowSlot)];
@@ -730,7 +837,7 @@ struct PhysicsWorld::Impl {
             }
             contacts.push_back(c);
         }
-        touchedBefore.swap(touching);
+        touchedBefore.Assign(touching);
         std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
             return std::tie(x.firstKey, x.secondKey) < std::tie(y.firstKey, y.secondKey);
         });
@@ -772,6 +879,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         stepping = true;
+        FileStatic();
         SyncBodiesBefore();
         SyncCollidersBefore();
         PushBodies(dt);
@@ -779,7 +887,9 @@ struct PhysicsWorld::Impl {
             solidWorld.stepSimulation(dt, 0);
         }
         PullBodies();
-        for (ColliderEntry& e : colliders) {
+        StartGridItems();
+        for (size_t slot = 0; slot < colliders.size(); ++slot) {
+            ColliderEntry& e = colliders[slot];
             if (!e.collider) {
                 continue;
             }
@@ -793,6 +903,7 @@ struct PhysicsWorld::Impl {
                 e.sweep = e.shape.center - e.startCenter;
             }
             UpdateBroadphase(e);
+            AddGridItem(slot);
         }
         BuildGrid();
         FindContacts();
@@ -801,12 +912,16 @@ struct PhysicsWorld::Impl {
     }
 
     void SyncTransforms() {
-        for (ColliderEntry& e : colliders) {
+        FileStatic();
+        StartGridItems();
+        for (size_t slot = 0; slot < colliders.size(); ++slot) {
+            ColliderEntry& e = colliders[slot];
             if (e.collider) {
                 e.dynamic = IsDynamic(e.body);
                 MeasureNow(e);
                 e.sweep = Vector3::zero();
                 UpdateBroadphase(e);
+                AddGridItem(slot);
             }
         }
         BuildGrid();
@@ -841,6 +956,7 @@ struct PhysicsWorld::Impl {
         if (!(radius >= 0.0f)) {
             return 0;
         }
+        FileStatic();
         const ConvexShape query = ConvexShape::Sphere(center, radius);
         const Aabb box = query.Bounds();
         candidates.clear();
@@ -908,7 +1024,10 @@ struct PhysicsWorld::Impl {
     bool stepping = false;
 
     std::vector<Touch> touching;
-    std::vector<Touch> touchedBefore;
+    std::vector<PairData> hotItems;  // what moving holds, in the order of gridItems
+    PairSet touchedBefore;
+    std::vector<int32_t> toFile;  // slots waiting to join the static tree
+    std::array<uint64_t, 32> layerMasks = AllLayersMeet();
     std::vector<Contact> contacts;
     std::vector<Contact> delivering;
     std::vector<int32_t> candidates;
@@ -967,6 +1086,17 @@ Vector3 PhysicsWorld::gravity() const {
 void PhysicsWorld::SetGravity(Vector3 value) {
     impl_->gravity = value;
     impl_->solidWorld.setGravity(ToBt(value));
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    impl_->SetLayerCollision(layer1, layer2, !ignore);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
+    if (layer1 < 0 || layer1 >= 32 || layer2 < 0 || layer2 >= 32) {
+        return false;
+    }
+    return (impl_->layerMasks[static_cast<size_t>(layer1)] & (uint64_t{1} << layer2)) == 0;
 }
 
 size_t PhysicsWorld::colliderCount() const {

@@ -21,7 +21,8 @@ class Rigidbody;
 //
 // Trigger contacts. A pair of colliders is reported when at least one of them is a trigger,
 // at least one of them is attached to a Rigidbody (two colliders with no body are scenery and
-// never report to each other) and they do not share a body. Each pair that begins to touch
+// never report to each other), they do not share a body and their layers meet (see
+// IgnoreLayerCollision). Each pair that begins to touch
 // calls OnTriggerEnter on every component of both objects, once; a pair that separates and
 // touches again is reported again, and a collider enabled again starts with no pairs.
 // Colliders on dynamic bodies are tested along the straight path the body moved in the step,
@@ -51,6 +52,13 @@ class PhysicsWorld final : public WorldSubsystem {
                          int32_t layerMask = kAllLayers);
     static std::vector<Collider*> OverlapSphere(World& world, Vector3 center, float radius,
                                                 int32_t layerMask = kAllLayers);
+
+    // Whether trigger contacts between colliders on these two layers are looked for at all, as
+    // a layer collision matrix: an ignored pair is skipped before any overlap test (overlap
+    // queries still find both). Every pair of layers meets until told otherwise; layers
+    // outside 0..31, on the objects or here, always meet.
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
 
     // Reads every collider's pose from its transform now, without stepping.
     void SyncTransforms();

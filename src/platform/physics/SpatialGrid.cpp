@@ -25,6 +25,25 @@ SpatialGrid::Cell SpatialGrid::CellOf(Vector3 p) const {
     return {axis(p.x, origin_.x, nx_), axis(p.y, origin_.y, ny_), axis(p.z, origin_.z, nz_)};
 }
 
+void SpatialGrid::NumberInCellOrder(size_t cells) {
+    // A counting sort by first cell; the large items (no first cell) come last.
+    firstCellCount_.assign(cells + 2, 0);
+    const auto key = [&](size_t i) {
+        return low_[i].x < 0 ? cells : static_cast<size_t>(Index(low_[i].x, low_[i].y, low_[i].z));
+    };
+    for (size_t i = 0; i < items_.size(); ++i) {
+        ++firstCellCount_[key(i) + 1];
+    }
+    for (size_t c = 0; c <= cells; ++c) {
+        firstCellCount_[c + 1] += firstCellCount_[c];
+    }
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const int32_t number = firstCellCount_[key(i)]++;
+        numbers_[i] = number;
+        ids_[static_cast<size_t>(number)] = items_[i].id;
+    }
+}
+
 void SpatialGrid::Build(const std::vector<GridItem>& items) {
     items_ = items;
     const size_t n = items_.size();
@@ -32,6 +51,8 @@ void SpatialGrid::Build(const std::vector<GridItem>& items) {
     high_.assign(n, Cell{-1, -1, -1});
     large_.clear();
     entries_.clear();
+    numbers_.resize(n);
+    ids_.resize(n);
     nx_ = ny_ = nz_ = 0;
 
     // The grid spans the finite boxes; cells are twice as wide as a typical box, so most boxes
@@ -59,6 +80,10 @@ void SpatialGrid::Build(const std::vector<GridItem>& items) {
     }
     if (finite == 0) {
         cellStart_.assign(1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            numbers_[i] = static_cast<int32_t>(i);
+            ids_[i] = items_[i].id;
+        }
         return;
     }
     double cell = std::fmax(2.0 * extentSum / static_cast<double>(finite), 1e-3);
@@ -108,6 +133,7 @@ void SpatialGrid::Build(const std::vector<GridItem>& items) {
     for (size_t c = 0; c < cells; ++c) {
         cellStart_[c + 1] += cellStart_[c];
     }
+    NumberInCellOrder(cells);
     entries_.resize(static_cast<size_t>(cellStart_[cells]));
     fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (size_t i = 0; i < n; ++i) {
@@ -120,7 +146,7 @@ void SpatialGrid::Build(const std::vector<GridItem>& items) {
             for (int32_t y = lo.y; y <= hi.y; ++y) {
                 for (int32_t x = lo.x; x <= hi.x; ++x) {
                     entries_[static_cast<size_t>(fill_[static_cast<size_t>(Index(x, y, z))]++)] = {
-                        items_[i].bounds, lo, items_[i].id};
+                        items_[i].bounds, lo, numbers_[i], items_[i].group, items_[i].mask};
                 }
             }
         }

@@ -11,20 +11,33 @@ namespace dg {
 struct GridItem {
     Aabb bounds;
     int32_t id = 0;
+    // Two items pair only when each one's mask has a bit of the other's group.
+    uint64_t group = ~uint64_t{0};
+    uint64_t mask = ~uint64_t{0};
+
+    bool Meets(const GridItem& o) const { return (mask & o.group) != 0 && (o.mask & group) != 0; }
 };
 
 // A uniform grid over boxes that all move every step, rebuilt from scratch each time: where
 // nearly everything moves, sorting into cells is cheaper than keeping a tree up to date. The
 // cell size follows the boxes' typical size; boxes far larger than that are kept aside and
-// checked against everything.
+// checked against everything. Items whose groups and masks do not meet never pair.
 class SpatialGrid {
   public:
+    // Numbers the items in the order the pair loop meets them (by the first cell each lies
+    // in, the large ones last): visits name an item by that number, and idOf gives back the
+    // id it came with. Data kept in that order is read in order by the pair loop, where
+    // reading it by the callers' ids would jump all over memory in a large crowd.
     void Build(const std::vector<GridItem>& items);
+    int32_t idOf(int32_t number) const { return ids_[static_cast<size_t>(number)]; }
+    // The number of the item at this place in the list given to Build.
+    int32_t numberOf(size_t item) const { return numbers_[item]; }
+    size_t size() const { return items_.size(); }
 
-    // Every pair of items whose boxes overlap, once, as visit(idA, idB).
+    // Every pair of items that meet and whose boxes overlap, once, as visit(numberA, numberB).
     template <class F>
     void ForEachPair(F&& visit) const;
-    // Every item whose box overlaps box, once, as visit(id).
+    // Every item whose box overlaps box, once, as visit(number).
     template <class F>
     void Query(const Aabb& box, F&& visit) const;
 
@@ -34,11 +47,14 @@ class SpatialGrid {
     };
 
     Cell CellOf(Vector3 p) const;
+    void NumberInCellOrder(size_t cells);
     int32_t Index(int32_t x, int32_t y, int32_t z) const { return (z * ny_ + y) * nx_ + x; }
 
     std::vector<GridItem> items_;
-    std::vector<Cell> low_;   // first cell of each item
-    std::vector<Cell> high_;  // last cell of each item
+    std::vector<int32_t> numbers_;  // by place in items_
+    std::vector<int32_t> ids_;      // by number
+    std::vector<Cell> low_;         // first cell of each item
+    std::vector<Cell> high_;        // last cell of each item
     std::vector<int32_t> large_;
     // An item's place in a cell, with copies of what the pair loop reads, so that it runs
     // through memory in order.
@@ -46,19 +62,17 @@ class SpatialGrid {
         Aabb bounds;
         Cell low;
         int32_t id = 0;
+        uint64_t group = 0;
+        uint64_t mask = 0;
     };
     std::vector<int32_t> cellStart_;  // per cell, into entries_; one extra at the end
     std::vector<Entry> entries_;
     std::vector<int32_t> fill_;
+    std::vector<int32_t> firstCellCount_;
     Vector3 origin_;
     float inverseCell_ = 1.0f;
     int32_t nx_ = 0, ny_ = 0, nz_ = 0;
 };
-
-// A test's outcome as a bit, so several can be combined without a branch each.
-constexpr unsigned Bit(bool b) {
-    return static_cast<unsigned>(b);
-}
 
 template <class F>
 void SpatialGrid::ForEachPair(F&& visit) const {
@@ -74,16 +88,17 @@ void SpatialGrid::ForEachPair(F&& visit) const {
                         const Entry& b = entries_[j];
                         // A pair sharing several cells is taken in the first of them only.
                         // One branch for all tests: their outcomes are too random to predict.
-                        const unsigned first = Bit(std::max(a.low.x, b.low.x) == x) &
-                                               Bit(std::max(a.low.y, b.low.y) == y) &
-                                               Bit(std::max(a.low.z, b.low.z) == z);
-                        const unsigned overlap = Bit(a.bounds.min.x <= b.bounds.max.x) &
-                                                 Bit(b.bounds.min.x <= a.bounds.max.x) &
-                                                 Bit(a.bounds.min.y <= b.bounds.max.y) &
-                                                 Bit(b.bounds.min.y <= a.bounds.max.y) &
-                                                 Bit(a.bounds.min.z <= b.bounds.max.z) &
-                                                 Bit(b.bounds.min.z <= a.bounds.max.z);
-                        if ((first & overlap) != 0u) {
+                        const bool first = (std::max(a.low.x, b.low.x) == x) &
+                                           (std::max(a.low.y, b.low.y) == y) &
+                                           (std::max(a.low.z, b.low.z) == z);
+                        const bool meet = ((a.mask & b.group) != 0) & ((b.mask & a.group) != 0);
+                        const bool overlap = (a.bounds.min.x <= b.bounds.max.x) &
+                                             (b.bounds.min.x <= a.bounds.max.x) &
+                                             (a.bounds.min.y <= b.bounds.max.y) &
+                                             (b.bounds.min.y <= a.bounds.max.y) &
+                                             (a.bounds.min.z <= b.bounds.max.z) &
+                                             (b.bounds.min.z <= a.bounds.max.z);
+                        if (first & meet & overlap) {
                             visit(a.id, b.id);
                         }
                     }
@@ -96,11 +111,11 @@ void SpatialGrid::ForEachPair(F&& visit) const {
         for (size_t i = 0; i < items_.size(); ++i) {
             const bool isLarge = low_[i].x < 0;
             // Two large items meet once: the later one visits the earlier.
-            if ((isLarge && static_cast<int32_t>(i) >= large_[k]) ||
+            if ((isLarge && static_cast<int32_t>(i) >= large_[k]) || !big.Meets(items_[i]) ||
                 !big.bounds.Overlaps(items_[i].bounds)) {
                 continue;
             }
-            visit(big.id, items_[i].id);
+            visit(numbers_[static_cast<size_t>(large_[k])], numbers_[i]);
         }
     }
 }
@@ -109,7 +124,7 @@ template <class F>
 void SpatialGrid::Query(const Aabb& box, F&& visit) const {
     for (const int32_t k : large_) {
         if (items_[static_cast<size_t>(k)].bounds.Overlaps(box)) {
-            visit(items_[static_cast<size_t>(k)].id);
+            visit(numbers_[static_cast<size_t>(k)]);
         }
     }
     if (nx_ == 0) {

@@ -138,6 +138,43 @@ TEST_F(Physics, ReportsPairsWithATriggerAndABody) {
     }
 }
 
+TEST_F(Physics, IgnoredLayersNeverPairButAreStillFound) {
+    physics.IgnoreLayerCollision(8, 8);
+    physics.IgnoreLayerCollision(9, 9);
+    EXPECT_TRUE(physics.GetIgnoreLayerCollision(8, 8));
+    EXPECT_FALSE(physics.GetIgnoreLayerCollision(8, 9));
+    struct LayerCase {
+        int layerA;
+        int layerB;
+        bool staticB;
+        bool reported;
+    };
+    const std::vector<LayerCase> cases = {
+        {8, 8, false, false}, {9, 9, false, false}, {8, 8, true, false},
+        {8, 9, false, true},  {0, 8, false, true},  {9, 0, true, true},
+    };
+    float x = 0;
+    for (const LayerCase& c : cases) {
+        const std::string name = std::to_string(c.layerA) + "/" + std::to_string(c.layerB) +
+                                 (c.staticB ? " static" : "");
+        GameObject& a = Sphere("a " + name, {x, 0, 0}, 1);
+        GameObject& b = Sphere("b " + name, {x + 1, 0, 0}, 1);
+        a.layer = c.layerA;
+        b.layer = c.layerB;
+        Body(a, true);
+        if (!c.staticB)
+            Body(b, true);
+        Steps(1);
+        EXPECT_EQ(Take().size(), c.reported ? 2u : 0u) << name;
+        EXPECT_EQ(physics.OverlapSphere({x + 0.5f, 0, 0}, 0.1f).size(), 2u) << name;
+        world.Destroy(a);
+        world.Destroy(b);
+        x += 10;
+    }
+    physics.IgnoreLayerCollision(8, 8, false);
+    EXPECT_FALSE(physics.GetIgnoreLayerCollision(8, 8));
+}
+
 TEST_F(Physics, CollidersOfOneBodyNeverPair) {
     GameObject& root = Sphere("root", {0, 0, 0}, 1);
     Body(root, false);
