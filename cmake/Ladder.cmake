@@ -13,8 +13,9 @@ set(DINOGUARD_LADDER
     "menus: menus"
     "panels: feedback economy"
     "assembly: assembly"
+    "local services: frontend_services"
     "frontend: frontend frontend_controls"
-    "desktop services: frontend_services frontend_audio"
+    "sound out: frontend_audio"
     "scene: scene"
     "bot: bot")
 

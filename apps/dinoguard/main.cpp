@@ -31,7 +31,7 @@
 #include "frontend/controls/DesktopControls.h"
 #include "frontend/sdl/DesktopApp.h"
 #include "frontend/services/DesktopNotifications.h"
-#include "frontend/services/DesktopServices.h"
+#include "frontend/app/DesktopServices.h"
 #include "frontend/services/DesktopSystemBrowser.h"
 #include "frontend/services/HouseAdNetwork.h"
 #include "frontend/services/NotificationToasts.h"

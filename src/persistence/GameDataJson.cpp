@@ -256,8 +256,7 @@ class Parser {
         bool integral = false;
         const std::string_view text = Number(integral);
         float value = 0.0f;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec != std::errc() || end != text.data() + text.size()) {
+        if (!text::ParseFloat(text, value)) {
             Fail("member \"" + std::string(member) + "\" is not a 32-bit number");
         }
         return value;

@@ -120,7 +120,6 @@ class Bot {
     int currentLevel_ = 0;
     int attempt_ = 1;
     bool finished_ = false;
-    bool shoppedForAmmo_ = false;
     bool outOfAmmo_ = false;
     bool levelOver_ = false;
     bool shoppedThisBreak_ = false;

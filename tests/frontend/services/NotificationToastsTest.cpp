@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "frontend/services/DesktopNotifications.h"
-#include "frontend/services/DesktopServices.h"
+#include "frontend/app/DesktopServices.h"
 #include "frontend/services/HouseAdNetwork.h"
 #include "platform/engine/World.h"
 #include "platform/services/Clock.h"
