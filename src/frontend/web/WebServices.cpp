@@ -3,7 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "platform/services/DesktopNotifications.h"
+#include "frontend/services/DesktopNotifications.h"
 
 // window.open answers null with noopener whether or not a tab opened; a blocked pop-up is the
 // browser's own message to the player.
