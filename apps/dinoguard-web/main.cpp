@@ -1,7 +1,8 @@
 // The game in a browser page: the catalogues and fonts come preloaded with the page, the
 // player's folder is the page's lasting storage (mounted and read back before the world
 // starts), and the page's animation frames run the same frame as the desktop's window.
-// ?autoplay&level=N lets the bot play level N (the speed checks).
+// ?autoplay&level=N lets the bot play level N (the speed checks); ?dev adds the developer tools
+// (the test panel in the main menu).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -31,12 +32,16 @@
 #include "frontend/widgets/WidgetDrawer.h"
 #include "level/ShopItem.h"
 #include "persistence/PreferenceKeys.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/input/ControlSettings.h"
 #include "platform/log/SpdlogSink.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Vibration.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "ui/UIManager.h"
+#include "ui/feedback/ControlsCard.h"
 #include "ui/menus/PanelManager.h"
 #include "weapons/CombinedAimingAndFiring.h"
 #include "weapons/MachineGun.h"
@@ -154,6 +159,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dinoguard_state(void* arg) {
         state["aimX"] = scene.rig.aiming->xRotation;
         state["aimY"] = scene.rig.aiming->yRotation;
         state["gyro"] = game.world->input.gyroSupported;
+        state["touch"] = game.world->input.touchSupported;
+        state["keyboard"] = dg::ControlSettings::Of(*game.world).keyboard;
+        state["fullScreen"] = game.world->screen.fullScreen;
+        state["controlsCard"] =
+            scene.controlsCard && scene.controlsCard->IsShown() && scene.controlsCard->text
+                ? scene.controlsCard->text->text
+                : "";
+        state["testMenu"] = scene.menu.test && scene.menu.test->gameObject().activeSelf();
     }
     game.state = state.dump();
     return game.state.c_str();
@@ -191,6 +204,7 @@ void Start(Game& game) {
     world.log.AddSink(std::make_shared<dg::SpdlogSink>());
 
     dg::SceneOptions sceneOptions;
+    sceneOptions.devTools = dinoguard_has_query("dev") != 0;
     sceneOptions.browser = std::make_shared<dg::WebSystemBrowser>(world.log);
     dg::Vibration::Of(world).SetDevice(std::make_shared<dg::WebVibrationDevice>());
     dg::OpenAlAudioBackend& sound = dg::InstallOpenAlAudio(world);

@@ -9,6 +9,7 @@ const { serve } = require('../../scripts/web-serve.js');
 const ROOT = path.resolve(__dirname, '../..');
 const BUILD = process.env.DINOGUARD_WEB_BUILD || path.join(ROOT, 'build/web/apps/dinoguard-web');
 const PHONE = { width: 844, height: 390 };
+const DESKTOP = { width: 1280, height: 720 };
 
 async function start() {
     const server = await serve(BUILD, 0);
@@ -26,11 +27,12 @@ async function stop(env) {
 }
 
 // A phone held in landscape: touch, a mobile viewport, one CSS pixel per device pixel so
-// SwiftShader keeps up.
+// SwiftShader keeps up. { desktop: true } is a computer's window instead: a mouse, no touch.
 async function phone(env, options = {}) {
+    const touch = !options.desktop;
     const context = await env.browser.newContext({
-        viewport: options.viewport || PHONE, deviceScaleFactor: 1, isMobile: true,
-        hasTouch: true,
+        viewport: options.viewport || (touch ? PHONE : DESKTOP), deviceScaleFactor: 1,
+        isMobile: touch, hasTouch: touch,
     });
     const page = await context.newPage();
     const log = [];
@@ -135,5 +137,5 @@ async function variety(p, png) {
 
 module.exports = {
     start, stop, phone, open, state, widget, waitFor, centre, tapWidget, firstLaunchIntoPlay,
-    touch, orientation, variety, PHONE, BUILD,
+    touch, orientation, variety, PHONE, DESKTOP, BUILD,
 };

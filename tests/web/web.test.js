@@ -120,3 +120,29 @@ test('web.StartsOfflineFromTheServiceWorker', () => withPhone(async (p) => {
     const s = await h.waitFor(p, (st) => st.frame > 3);
     assert.equal(s.panel, 'Intro');
 }));
+
+// The first level's controls card explains the hands the device has, and one tap or click
+// closes it; the test panel's menu entry is there only when the page asks for it (?dev).
+for (const device of [
+    { name: 'phone', options: {}, query: '', shows: 'Touch', hides: 'Keyboard', testMenu: false },
+    { name: 'desktop', options: { desktop: true }, query: '?dev', shows: 'Keyboard',
+      hides: 'Touch', testMenu: true },
+]) {
+    test(`web.FirstPlayControlsCardFitsThe${device.name}AndATapClosesIt`, () => withPhone(async (p) => {
+        await h.open(p, env.url + device.query);
+        const first = await h.state(p);
+        assert.equal(first.touch, !device.options.desktop);
+        assert.equal(first.keyboard, !!device.options.desktop);
+        assert.equal(first.testMenu, device.testMenu);
+        const press = async (x, y) => device.options.desktop ? p.page.mouse.click(x, y)
+                                                              : p.page.touchscreen.tap(x, y);
+        const skip = h.centre(await h.widget(p, 'Skip Button'));
+        await press(skip.x, skip.y);
+        const shown = await h.waitFor(p, (s) => s.controlsCard !== '');
+        assert.ok(shown.controlsCard.includes(device.shows), shown.controlsCard);
+        assert.ok(!shown.controlsCard.includes(device.hides), shown.controlsCard);
+        const size = device.options.desktop ? h.DESKTOP : h.PHONE;
+        await press(size.width / 2, size.height / 2);
+        await h.waitFor(p, (s) => s.controlsCard === '', 5000);
+    }, device.options));
+}

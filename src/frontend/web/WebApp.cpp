@@ -15,6 +15,41 @@
 namespace dg {
 namespace {
 
+// clang-format off
+// What the device has before anything is used: a screen for fingers, a mouse or touchpad (and
+// so, as a rule, a keyboard).
+EM_JS(int, dinoguard_touch_screen, (), { return navigator.maxTouchPoints > 0 ? 1 : 0; });
+EM_JS(int, dinoguard_fine_pointer, (),
+      { return matchMedia('(any-pointer: fine)').matches ? 1 : 0; });
+EM_JS(int, dinoguard_is_full_screen, (), { return document.fullscreenElement ? 1 : 0; });
+
+// The page in or out of the browser's full screen. The browser allows it only just after a
+// tap, click or key, which the setting's switch is; when it refuses (a choice kept from the
+// last visit, asked for at start-up) the next tap, click or key asks again.
+EM_JS(void, dinoguard_set_full_screen, (int on), {
+    const root = document.documentElement;
+    Module.dinoguardFullScreenWanted = on !== 0;
+    if (!on) {
+        if (document.fullscreenElement) {
+            document.exitFullscreen().catch(function() {});
+        }
+        return;
+    }
+    const ask = function() {
+        if (!Module.dinoguardFullScreenWanted || document.fullscreenElement ||
+            !root.requestFullscreen) {
+            return;
+        }
+        root.requestFullscreen({navigationUI: 'hide'}).catch(function() {
+            for (const type of ['touchend', 'mousedown', 'keydown']) {
+                window.addEventListener(type, ask, {once: true, capture: true});
+            }
+        });
+    };
+    ask();
+});
+// clang-format on
+
 // The page's canvas, its WebGL 2 context and the widget toolkit's context; the host half of
 // the shared frame.
 class WebPage : public AppHost {
@@ -64,7 +99,9 @@ class WebPage : public AppHost {
         app_ = std::make_unique<App>(world_, std::move(options_));
         events_ = std::make_unique<WebEvents>(canvas_.c_str(), app_->mapper(), world_.screen,
                                               ControlSettings::Of(world_));
-        world_.input.touchSupported = true;
+        touchScreen_ = dinoguard_touch_screen() != 0;
+        finePointer_ = dinoguard_fine_pointer() != 0;
+        ApplyDevices();
         emscripten_set_visibilitychange_callback(
             this, EM_FALSE,
             [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
@@ -89,6 +126,8 @@ class WebPage : public AppHost {
         const double now = emscripten_get_now();
         const float measured = last_ > 0.0 ? static_cast<float>((now - last_) / 1000.0) : 0.0f;
         last_ = now;
+        ApplyDevices();
+        ApplyFullScreen();
         // A tab left in the background comes back to one ordinary frame, not a leap.
         const App::FrameResult result = app_->Frame(*this, std::fmin(measured, 0.1f));
         ApplyCursor();
@@ -112,6 +151,35 @@ class WebPage : public AppHost {
     }
 
   private:
+    // Which hands the game explains and offers: touch where the screen takes fingers (or one
+    // did), the keys where there is a mouse or a key was pressed.
+    void ApplyDevices() {
+        world_.input.touchSupported = touchScreen_ || events_->touchSeen();
+        ControlSettings::Of(world_).keyboard = finePointer_ || events_->keySeen();
+    }
+
+    // The settings' switch (or F11 where the browser passes it on) asks the page for full
+    // screen; the browser's own way out (Escape, its button) and the page's first tap on a
+    // phone change it too, and the switch follows them.
+    void ApplyFullScreen() {
+        Screen& screen = world_.screen;
+        if (app_->mapper().ConsumeFullScreenToggle()) {
+            screen.fullScreen = !screen.fullScreen;
+        }
+        const bool shown = dinoguard_is_full_screen() != 0;
+        if (shown != fullScreenShown_) {
+            fullScreenShown_ = shown;
+            screen.fullScreen = fullScreenAsked_ = shown;
+            if (!shown) {
+                dinoguard_set_full_screen(0);  // no second try on the next tap
+            }
+        }
+        if (screen.fullScreen != fullScreenAsked_) {
+            fullScreenAsked_ = screen.fullScreen;
+            dinoguard_set_full_screen(screen.fullScreen ? 1 : 0);
+        }
+    }
+
     // The drawing buffer follows the canvas's CSS size at the device's pixel ratio.
     void Resize() {
         double cssWidth = 0.0;
@@ -168,6 +236,10 @@ class WebPage : public AppHost {
     double last_ = 0.0;
     double widgetTime_ = 0.0;
     bool cursorLocked_ = false;
+    bool touchScreen_ = false;
+    bool finePointer_ = false;
+    bool fullScreenShown_ = false;
+    bool fullScreenAsked_ = false;
 };
 
 struct Run {

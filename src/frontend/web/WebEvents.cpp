@@ -178,6 +178,7 @@ bool WebEvents::Key(int type, const EmscriptenKeyboardEvent& event) {
     if (e.key == Key::Other && e.character == 0) {
         return false;  // the page keeps its own keys
     }
+    keySeen_ = true;
     e.down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     e.repeat = event.repeat != 0;
     if (!CaptureKey(controls_, e)) {

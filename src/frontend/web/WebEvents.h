@@ -23,6 +23,8 @@ class WebEvents {
 
     // Whether a finger has touched the canvas: the device is a touch device.
     bool touchSeen() const { return touchSeen_; }
+    // Whether a key the game knows has been pressed: the device has a keyboard.
+    bool keySeen() const { return keySeen_; }
 
     // Touch positions come in CSS pixels; the widgets want drawing-buffer pixels.
     void SetPixelRatio(float ratio) { pixelRatio_ = ratio; }
@@ -49,6 +51,7 @@ class WebEvents {
     bool orientationSeen_ = false;
     bool motionSeen_ = false;
     bool touchSeen_ = false;
+    bool keySeen_ = false;
 };
 
 }  // namespace dg
