@@ -134,7 +134,7 @@ for (const device of [
         assert.equal(first.touch, !device.options.desktop);
         assert.equal(first.keyboard, !!device.options.desktop);
         assert.equal(first.testMenu, device.testMenu);
-        const press = async (x, y) => device.options.desktop ? p.page.mouse.click(x, y)
+        const press = async (x, y) => device.options.desktop ? p.page.mouse.click(x, y, { delay: 100 })
                                                               : p.page.touchscreen.tap(x, y);
         const skip = h.centre(await h.widget(p, 'Skip Button'));
         await press(skip.x, skip.y);

@@ -180,7 +180,9 @@ class WebPage : public AppHost {
         }
     }
 
-    // The drawing buffer follows the canvas's CSS size at the device's pixel ratio.
+    // The drawing buffer follows the canvas's CSS size at the device's pixel ratio. It is
+    // compared with the buffer's own size, not the last one set: a fresh canvas's buffer is
+    // 300x150 whatever its CSS size, and a window that starts at 1280x720 must still set it.
     void Resize() {
         double cssWidth = 0.0;
         double cssHeight = 0.0;
@@ -188,10 +190,17 @@ class WebPage : public AppHost {
         const double ratio = emscripten_get_device_pixel_ratio();
         const int w = static_cast<int>(std::lround(cssWidth * ratio));
         const int h = static_cast<int>(std::lround(cssHeight * ratio));
-        if (w > 0 && h > 0 && (w != width_ || h != height_)) {
-            width_ = w;
-            height_ = h;
+        int bufferWidth = 0;
+        int bufferHeight = 0;
+        emscripten_get_canvas_element_size(canvas_.c_str(), &bufferWidth, &bufferHeight);
+        if (w > 0 && h > 0 && (w != bufferWidth || h != bufferHeight)) {
             emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
+            bufferWidth = w;
+            bufferHeight = h;
+        }
+        if (bufferWidth > 0 && bufferHeight > 0) {
+            width_ = bufferWidth;
+            height_ = bufferHeight;
         }
         if (events_) {
             events_->SetPixelRatio(static_cast<float>(ratio));
