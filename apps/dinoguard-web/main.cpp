@@ -123,9 +123,11 @@ dg::WebOptions Options(Game& game) {
         }
     }
     if (dinoguard_has_query("autoplay")) {
-        // As the test panel does: the asked level opens past the map's locks, the intro seen.
+        // As the test panel does: the asked level opens past the map's locks, the intro seen;
+        // the bot never reads the controls card.
         const int level = std::max(1, std::atoi(Query("level").c_str()));
         game.world->prefs.SetInt(dg::PreferenceKeys::IntroShown, 1);
+        game.world->prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
         dg::BotOptions bot;
         bot.firstLevel = bot.lastLevel = level;
         game.bot = std::make_shared<dg::Bot>(*game.world, game.scene, bot);
