@@ -299,14 +299,16 @@ struct PhysicsWorld::Impl {
         bool trigger;
     };
 
+    // A new pair, in delivery order by its keys; each key holds its collider's registration
+    // number below the rank bits, so the pair needs no more to find its colliders again.
     struct Contact {
-        int32_t first;
-        uint64_t firstOrder;
         uint64_t firstKey;
-        int32_t second;
-        uint64_t secondOrder;
         uint64_t secondKey;
+        int32_t first;
+        int32_t second;
     };
+
+    static constexpr uint64_t kOrderBits = (uint64_t{1} << 62) - 1;
 
     Impl()
         : dispatcher(&configuration),
@@ -829,10 +831,9 @@ struct PhysicsWorld::Impl {
             }
             const ColliderEntry& ea = colliders[static_cast<size_t>(t.lowSlot)];
             const ColliderEntry& eb = colliders[static_cast<size_t>(t.highSlot)];
-            Contact c{t.lowSlot, ea.order, DeliveryKey(ea), t.highSlot, eb.order, DeliveryKey(eb)};
+            Contact c{DeliveryKey(ea), DeliveryKey(eb), t.lowSlot, t.highSlot};
             if (c.secondKey < c.firstKey) {
                 std::swap(c.first, c.second);
-                std::swap(c.firstOrder, c.secondOrder);
                 std::swap(c.firstKey, c.secondKey);
             }
             contacts.push_back(c);
@@ -856,14 +857,14 @@ struct PhysicsWorld::Impl {
         // Handlers may enable, disable or destroy anything, so nothing is held across a call.
         delivering.swap(contacts);
         for (const Contact& c : delivering) {
-            Collider* a = Live(c.first, c.firstOrder);
-            Collider* b = Live(c.second, c.secondOrder);
+            Collider* a = Live(c.first, c.firstKey & kOrderBits);
+            Collider* b = Live(c.second, c.secondKey & kOrderBits);
             if (!a || !b) {
                 continue;
             }
             a->gameObject().SendTriggerEnter(*b);
-            a = Live(c.first, c.firstOrder);
-            b = Live(c.second, c.secondOrder);
+            a = Live(c.first, c.firstKey & kOrderBits);
+            b = Live(c.second, c.secondKey & kOrderBits);
             if (!a || !b) {
                 continue;
             }
