@@ -333,6 +333,15 @@ struct PhysicsWorld::Impl {
 
     int32_t FindBody(const Collider& collider) const {
         for (const GameObject* o = &collider.gameObject(); o; o = o->parent()) {
+            // The object's first body, as it remembers it, settles most cases without a walk
+            // down its components: none at all, or the first one in this world.
+            const Rigidbody* first = o->GetComponent<Rigidbody>();
+            if (!first) {
+                continue;
+            }
+            if (first->slot_ >= 0) {
+                return first->slot_;
+            }
             for (const auto& c : o->components()) {
                 if (const auto* rb = dynamic_cast<const Rigidbody*>(c.get());
                     rb && rb->slot_ >= 0) {
