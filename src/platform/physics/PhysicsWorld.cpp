@@ -224,10 +224,13 @@ struct PhysicsWorld::Impl {
     };
 
     // A pair touching in this step, named by the two registrations (enable order numbers, so
-    // a collider enabled again is a new party) and found by slot.
+    // a collider enabled again is a new party) and found by slot, with the keys its delivery
+    // is ordered by, taken from the packed copies so that no collider is looked up again.
     struct Touch {
         uint64_t low;
         uint64_t high;
+        uint64_t lowKey;
+        uint64_t highKey;
         int32_t lowSlot;
         int32_t highSlot;
     };
@@ -292,6 +295,7 @@ struct PhysicsWorld::Impl {
         Vector3 sweep;  // zero unless on a dynamic body
         Aabb bounds;
         uint64_t order;
+        uint64_t key;  // DeliveryKey
         uint64_t group;
         uint64_t mask;
         int32_t body;
@@ -775,11 +779,11 @@ struct PhysicsWorld::Impl {
 
     PairData Hot(int32_t slot) const {
         const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-        return {e.shape,  e.dynamic ? e.sweep : Vector3::zero(),
-                e.bounds, e.order,
-                e.group,  e.mask,
-                e.body,   slot,
-                e.trigger};
+        return {e.shape,        e.dynamic ? e.sweep : Vector3::zero(),
+                e.bounds,       e.order,
+                DeliveryKey(e), e.group,
+                e.mask,         e.body,
+                slot,           e.trigger};
     }
 
     void TestPair(const PairData& x, const PairData& y) {
@@ -788,8 +792,9 @@ struct PhysicsWorld::Impl {
             !ConvexOverlap(x.shape, y.shape, x.sweep, y.sweep)) {
             return;
         }
-        touching.push_back(x.order < y.order ? Touch{x.order, y.order, x.slot, y.slot}
-                                             : Touch{y.order, x.order, y.slot, x.slot});
+        touching.push_back(x.order < y.order
+                               ? Touch{x.order, y.order, x.key, y.key, x.slot, y.slot}
+                               : Touch{y.order, x.order, y.key, x.key, y.slot, x.slot});
     }
 
     // moving holds a packed copy of what the pair test reads, in the grid's numbering, so
@@ -838,9 +843,7 @@ struct PhysicsWorld::Impl {
             if (touchedBefore.Contains(t.low, t.high)) {
                 continue;
             }
-            const ColliderEntry& ea = colliders[static_cast<size_t>(t.lowSlot)];
-            const ColliderEntry& eb = colliders[static_cast<size_t>(t.highSlot)];
-            Contact c{DeliveryKey(ea), DeliveryKey(eb), t.lowSlot, t.highSlot};
+            Contact c{t.lowKey, t.highKey, t.lowSlot, t.highSlot};
             if (c.secondKey < c.firstKey) {
                 std::swap(c.first, c.second);
                 std::swap(c.firstKey, c.secondKey);
