@@ -840,7 +840,9 @@ struct PhysicsWorld::Impl {
         // Pairs touching now that did not touch in the previous step.
         contacts.clear();
         for (const Touch& t : touching) {
-            if (touchedBefore.Contains(t.low, t.high)) {
+            // A collider registered since the last pairs were kept is new to every pair: a
+            // crowd's fresh bullets need no look-up.
+            if (t.high < firstUnkept && touchedBefore.Contains(t.low, t.high)) {
                 continue;
             }
             Contact c{t.lowKey, t.highKey, t.lowSlot, t.highSlot};
@@ -851,6 +853,7 @@ struct PhysicsWorld::Impl {
             contacts.push_back(c);
         }
         touchedBefore.Assign(touching);
+        firstUnkept = nextOrder;
         std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
             return std::tie(x.firstKey, x.secondKey) < std::tie(y.firstKey, y.secondKey);
         });
@@ -1039,6 +1042,7 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> touching;
     std::vector<PairData> hotItems;  // what moving holds, in the order of gridItems
     PairSet touchedBefore;
+    uint64_t firstUnkept = 0;     // registrations from here on are in no pair of touchedBefore
     std::vector<int32_t> toFile;  // slots waiting to join the static tree
     std::array<uint64_t, 32> layerMasks = AllLayersMeet();
     std::vector<Contact> contacts;
