@@ -9,10 +9,11 @@
 #include <memory>
 
 #include "Level20Play.h"
-#include "frontend/FrameBuilder.h"
-#include "frontend/GlRenderer.h"
-#include "frontend/WidgetDrawer.h"
+#include "frontend/render/FrameBuilder.h"
+#include "frontend/render/GlRenderer.h"
 #include "frontend/sdl/DesktopWindow.h"
+#include "frontend/widgets/WidgetDrawer.h"
+#include "frontend/widgets/WidgetGl.h"
 
 namespace dg {
 namespace {
@@ -48,7 +49,9 @@ void RenderFrames(benchmark::State& state, World& world,
     std::string error;
     widgets.LoadFonts(error);
     render::GlRenderer renderer;
-    if (!window.StartImGui(world.log) || !renderer.Init(error)) {
+    WidgetGl widgetRenderer;
+    if (!window.StartImGui(world.log) || !widgetRenderer.Start(world.log) ||
+        !renderer.Init(error)) {
         state.SkipWithError("the renderer did not start");
         return;
     }

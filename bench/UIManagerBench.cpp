@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include "content/assembly/UIManagerScene.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "level/LevelStoryData.h"
 #include "level/ShopItem.h"
 #include "platform/engine/World.h"
 #include "ui/UIManager.h"
-#include "ui/UIManagerScene.h"
 
 namespace dg {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "content/Catalogues.h"
 #include "content/assembly/LevelAssembly.h"
+#include "content/assembly/WeaponsAssembly.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "level/Enemy.h"
@@ -14,7 +15,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "weapons/MachineGun.h"
 #include "weapons/Turret.h"
-#include "weapons/WeaponsAssembly.h"
 
 namespace dg {
 namespace {

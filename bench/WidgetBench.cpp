@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Level20Play.h"
-#include "frontend/WidgetDrawer.h"
+#include "frontend/widgets/WidgetDrawer.h"
 
 namespace dg {
 namespace {

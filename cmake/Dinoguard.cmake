@@ -20,6 +20,11 @@ set(DINOGUARD_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     list(APPEND DINOGUARD_WARNINGS -Wno-restrict)
 endif()
+# The browser's libc++ 13 has only the experimental coroutine library, which clang-16 still
+# accepts but calls deprecated.
+if(EMSCRIPTEN)
+    list(APPEND DINOGUARD_WARNINGS -Wno-deprecated-experimental-coroutine)
+endif()
 # The physics grid combines comparisons with & on purpose (one branch instead of six), which
 # Clang reports as a mistaken &&.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -112,6 +117,20 @@ function(dinoguard_test binary)
     target_include_directories(${binary} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     dinoguard_flags(${binary})
     dinoguard_reuse_pch(${binary} dinoguard_test_pch)
+    if(EMSCRIPTEN)
+        # Under node, one CTest per suite: listing each test would start node once per test.
+        # The suite reads the real file system (NODERAWFS) and the real environment.
+        target_sources(${binary} PRIVATE ${PROJECT_SOURCE_DIR}/tests/WasmMain.cpp)
+        set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/WasmMain.cpp PROPERTIES
+                                    SKIP_UNITY_BUILD_INCLUSION ON)
+        target_link_options(${binary} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                            --pre-js ${PROJECT_SOURCE_DIR}/cmake/web/node-env.js)
+        add_test(NAME ${ARG_PREFIX}.wasm.${binary}
+                 COMMAND node --no-experimental-fetch $<TARGET_FILE:${binary}>)
+        set_tests_properties(${ARG_PREFIX}.wasm.${binary} PROPERTIES
+                             ENVIRONMENT "DINOGUARD_DATA=${PROJECT_SOURCE_DIR}/data")
+        return()
+    endif()
     # One variable per property: the discovered tests' properties are passed on as a list,
     # which would split "A=1;B=2" into a value and a stray property name.
     gtest_discover_tests(${binary} TEST_PREFIX "${ARG_PREFIX}." DISCOVERY_TIMEOUT 120

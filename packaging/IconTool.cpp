@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/Pictures.h"
+#include "frontend/widgets/Pictures.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

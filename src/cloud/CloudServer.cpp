@@ -11,7 +11,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -86,12 +85,25 @@ struct CloudServer::Impl {
     bool acceptFailing = false;
 
     // Last, so that they go first: pending handlers (and the connections they own) are
-    // destroyed with the io_context while everything above still stands.
-    net::io_context io{static_cast<int>(threads)};
-    tcp::acceptor acceptor{net::make_strand(io)};
+    // destroyed with the event loops while everything above still stands.
+    //
+    // One event loop per thread, each connection on one loop: its handlers never change
+    // threads nor queue behind a strand, which under load is most of a request's cost. The
+    // acceptor and its timer live on the first loop, so their handlers are serial too.
+    std::vector<std::unique_ptr<net::io_context>> loops = MakeLoops(threads);
+    size_t nextLoop = 0;  // only touched by the acceptor's handlers
+    tcp::acceptor acceptor{*loops.front()};
     net::steady_timer acceptRetry{acceptor.get_executor()};
-    std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
     std::vector<std::thread> pool;
+
+    static std::vector<std::unique_ptr<net::io_context>> MakeLoops(size_t count) {
+        std::vector<std::unique_ptr<net::io_context>> made;
+        for (size_t i = 0; i < count; ++i) {
+            made.push_back(std::make_unique<net::io_context>(1));
+        }
+        return made;
+    }
 };
 
 namespace {
@@ -111,16 +123,9 @@ class Session : public Connection, public std::enable_shared_from_this<Session<S
           address_(std::move(address)) {}
     ~Session() override { server_.Closed(address_, this); }
 
+    // Accepted on the acceptor's loop: the connection begins on its own.
     void Start() override {
-        if constexpr (kTls) {
-            Tcp().expires_after(server_.options.headerTimeout);
-            stream_.async_handshake(ssl::stream_base::server,
-                                    [self = this->shared_from_this()](const ErrorCode& error) {
-                                        error ? self->Close() : self->WaitForRequest();
-                                    });
-        } else {
-            WaitForRequest();
-        }
+        net::dispatch(Tcp().get_executor(), [self = this->shared_from_this()] { self->Begin(); });
     }
 
     void Drain() override {
@@ -139,6 +144,18 @@ class Session : public Connection, public std::enable_shared_from_this<Session<S
 
   private:
     beast::tcp_stream& Tcp() { return beast::get_lowest_layer(stream_); }
+    void Begin() {
+        if constexpr (kTls) {
+            Tcp().expires_after(server_.options.headerTimeout);
+            stream_.async_handshake(ssl::stream_base::server,
+                                    [self = this->shared_from_this()](const ErrorCode& error) {
+                                        error ? self->Close() : self->WaitForRequest();
+                                    });
+        } else {
+            WaitForRequest();
+        }
+    }
+
     bool Draining() const { return draining_ || server_.draining; }
 
     void WaitForRequest() {
@@ -295,7 +312,8 @@ void CloudServer::Impl::LoadTls() {
 }
 
 void CloudServer::Impl::Accept() {
-    acceptor.async_accept(net::make_strand(io), [this](const ErrorCode& error, tcp::socket socket) {
+    net::io_context& loop = *loops[nextLoop++ % loops.size()];
+    acceptor.async_accept(loop, [this](const ErrorCode& error, tcp::socket socket) {
         Accepted(error, std::move(socket));
     });
 }
@@ -388,10 +406,12 @@ void CloudServer::Impl::Closed(const std::string& address, Connection* connectio
 }
 
 void CloudServer::Impl::ServeOnThreads() {
-    work.emplace(io.get_executor());
+    for (const auto& loop : loops) {
+        work.emplace_back(loop->get_executor());
+    }
     net::post(acceptor.get_executor(), [this] { Accept(); });
-    for (size_t i = 0; i < threads; ++i) {
-        pool.emplace_back([this] { io.run(); });
+    for (const auto& loop : loops) {
+        pool.emplace_back([&context = *loop] { context.run(); });
     }
 }
 
@@ -425,8 +445,10 @@ void CloudServer::Impl::DrainAndStop() {
         allClosed.wait_for(lock, std::chrono::seconds(1), [this] { return connections.empty(); });
     }
     lock.unlock();
-    work.reset();
-    io.stop();
+    work.clear();
+    for (const auto& loop : loops) {
+        loop->stop();
+    }
     for (std::thread& thread : pool) {
         thread.join();
     }
@@ -477,7 +499,7 @@ CloudServer::~CloudServer() {
 
 int CloudServer::Bind(const std::string& host, int port) {
     ErrorCode error;
-    tcp::resolver resolver(impl_->io);
+    tcp::resolver resolver(*impl_->loops.front());
     const auto found = resolver.resolve(
         host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, error);
     if (!error && found.empty()) {

@@ -201,16 +201,7 @@ std::pair<CloudResult, std::optional<CloudUser>> HttpCloudBackend::SignIn() {
         // A server that lost its accounts (reset, or a new database) refuses this token for
         // good; signing up again beats failing every sync from now on. Any other answer, or
         // none, keeps the identity: the server may only be away for now.
-        std::string pathError;
-        const std::optional<std::string> own =
-            SavePath("saves/" + stored.identity->userId, pathError);
-        const httplib::Headers auth{{"Authorization", "Bearer " + stored.identity->token}};
-        bool refused = false;
-        if (own) {
-            const httplib::Result check = http_->Get(*own, auth);
-            refused = check && check->status == 401;
-        }
-        if (!refused) {
+        if (!RefusesIdentity(*stored.identity)) {
             identity_ = std::move(stored.identity);
             return signedIn();
         }
@@ -220,23 +211,12 @@ std::pair<CloudResult, std::optional<CloudUser>> HttpCloudBackend::SignIn() {
         });
     }
 
-    const httplib::Result result = http_->Post(server_->basePath + "/v1/accounts/anonymous");
-    if (!result) {
-        return failed(NoAnswer(*server_, result));
+    std::string signUpError;
+    std::optional<CloudIdentity> signedUp = SignUp(signUpError);
+    if (!signedUp) {
+        return failed(signUpError);
     }
-    if (result->status != 201 && result->status != 200) {
-        return failed("the cloud server refused the sign-up: " + Refusal(*result));
-    }
-    const json answer = json::parse(result->body, nullptr, false);
-    CloudIdentity identity;
-    if (answer.is_object() && answer.contains("userId") && answer["userId"].is_string() &&
-        answer.contains("token") && answer["token"].is_string()) {
-        identity = {answer["userId"].get<std::string>(), answer["token"].get<std::string>()};
-    }
-    std::string pathError;
-    if (!SavePath("saves/" + identity.userId, pathError) || !LooksLikeToken(identity.token)) {
-        return failed("the cloud server's sign-up answer is malformed");
-    }
+    CloudIdentity identity = std::move(*signedUp);
     std::filesystem::path replaced;
     if (replacing) {
         replaced = identityFile_.KeepReplaced();
@@ -261,6 +241,41 @@ std::pair<CloudResult, std::optional<CloudUser>> HttpCloudBackend::SignIn() {
     }
     identity_ = std::move(identity);
     return signedIn();
+}
+
+bool HttpCloudBackend::RefusesIdentity(const CloudIdentity& identity) {
+    std::string pathError;
+    const std::optional<std::string> own = SavePath("saves/" + identity.userId, pathError);
+    const httplib::Headers auth{{"Authorization", "Bearer " + identity.token}};
+    if (!own) {
+        return false;
+    }
+    const httplib::Result check = http_->Get(*own, auth);
+    return check && check->status == 401;
+}
+
+std::optional<CloudIdentity> HttpCloudBackend::SignUp(std::string& error) {
+    const httplib::Result result = http_->Post(server_->basePath + "/v1/accounts/anonymous");
+    if (!result) {
+        error = NoAnswer(*server_, result);
+        return std::nullopt;
+    }
+    if (result->status != 201 && result->status != 200) {
+        error = "the cloud server refused the sign-up: " + Refusal(*result);
+        return std::nullopt;
+    }
+    const json answer = json::parse(result->body, nullptr, false);
+    CloudIdentity identity;
+    if (answer.is_object() && answer.contains("userId") && answer["userId"].is_string() &&
+        answer.contains("token") && answer["token"].is_string()) {
+        identity = {answer["userId"].get<std::string>(), answer["token"].get<std::string>()};
+    }
+    std::string pathError;
+    if (!SavePath("saves/" + identity.userId, pathError) || !LooksLikeToken(identity.token)) {
+        error = "the cloud server's sign-up answer is malformed";
+        return std::nullopt;
+    }
+    return identity;
 }
 
 std::optional<std::string> HttpCloudBackend::SavePath(const std::string& path,

@@ -52,6 +52,11 @@ class HttpCloudBackend : public CloudBackend {
     void Work();
     DependencyResult CheckHealth();
     std::pair<CloudResult, std::optional<CloudUser>> SignIn();
+    // Whether the server answers this identity's own save with "unauthorised": it has lost
+    // its accounts. No answer, or any other, is no refusal.
+    bool RefusesIdentity(const CloudIdentity& identity);
+    // A fresh anonymous account from the server; on failure, why in `error`.
+    std::optional<CloudIdentity> SignUp(std::string& error);
     // The server path for a database path, or nothing with the reason in `error`.
     std::optional<std::string> SavePath(const std::string& path, std::string& error) const;
 

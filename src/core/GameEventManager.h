@@ -70,6 +70,8 @@ class GameEventManager : public WorldSubsystem {
     Event<> OnGameEnd;
     Event<std::string, std::string> OnProductPriceFetched;  // product id, localized price
     Event<std::string> OnPowerUpActivated;                  // power-up type
+    // Asks the overlay to show or close a screen: screen type, pause, cursor, win, story id.
+    Event<std::string, bool, bool, bool, int> OnScreenToggleRequested;
 
     // An enemy died: gold, kill, score and death sound, in that order. A step whose event
     // nobody listens to is skipped; the others still run.

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/Advertising.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
-#include "services/AdManager.h"
-#include "ui/UIManager.h"
 
 namespace dg {
 namespace {
@@ -83,7 +82,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     if (GameObject* shop = world().Find(AdManagerObjectName)) {
-        adManager = shop->GetComponent<AdManager>();
+        adManager = shop->GetComponent<Advertising>();
     }
     if (!adManager) {
         world().log.Error(std::string("No AdManager found on \"") + AdManagerObjectName +
@@ -154,10 +153,8 @@ void GameManager::ChangeAmmoAmount(int amount, float multiplier, EntityChangeTyp
             break;
         case EntityChangeType::Spend:
             levelAmmoSpent += amount;
-            if (gameData.ammoCount <= 9) {
-                if (UIManager* ui = world().Instance<UIManager>()) {
-                    ui->ToggleScreen("OutOfAmmo", true, true, false, 1);
-                }
+            if (gameData.ammoCount < LowAmmoThreshold) {
+                hub().OnScreenToggleRequested.Raise("OutOfAmmo", true, true, false, 1);
                 hub().OnPlaySound.Raise("OutOfAmmo");
                 hub().CheckContinueButton.Raise();
             }
@@ -277,7 +274,7 @@ void GameManager::WatchInterstitialAd() {
     if (totalLevelPlayCount % InterstitialEveryLevels != 0) {
         return;
     }
-    AdManager* ads = adManager.get();
+    Advertising* ads = adManager.get();
     if (!ads) {
         return;
     }
@@ -299,7 +296,7 @@ void GameManager::WatchInterstitialAd() {
 void GameManager::WatchRewardedAd(const std::string& type) {
     const int reward =
         type == "Shop" ? gameData.baseIncome * 30 : RewardedAdCalculator(levelGoldEarned);
-    AdManager* ads = adManager.get();
+    Advertising* ads = adManager.get();
     if (!ads) {
         return;
     }

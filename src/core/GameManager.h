@@ -9,7 +9,7 @@
 
 namespace dg {
 
-class AdManager;
+class Advertising;
 
 // Owns the live progress record and applies every change of gold, ammunition, rockets, score
 // and escapes to it; keeps the level's statistics and clock; starts and ends levels; unlocks
@@ -17,11 +17,14 @@ class AdManager;
 // the record's money and stocks.
 class GameManager : public Behaviour<GameManager> {
   public:
-    // The scene object whose AdManager shows the ads.
+    // The scene object whose advertising component (AdManager) shows the ads.
     static constexpr const char* AdManagerObjectName = "Shop Manager";
     // Every this many levels started, a finished level shows an interstitial.
     static constexpr int InterstitialEveryLevels = 5;
     static constexpr int TestLevelId = 87;
+    // A shot that leaves fewer rounds than this opens the out-of-ammunition screen; continuing
+    // needs more than this, so at exactly this many the continue button stays off.
+    static constexpr int LowAmmoThreshold = 10;
 
     void Awake() override;
     void Start() override;
@@ -81,7 +84,7 @@ class GameManager : public Behaviour<GameManager> {
     int totalLevelPlayCount = 0;
     GameData gameData;
     bool isLevelStarted = false;
-    Ref<AdManager> adManager;
+    Ref<Advertising> adManager;
 
   private:
     Routine PauseNextFrame();

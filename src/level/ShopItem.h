@@ -13,6 +13,10 @@ struct ShopItem {
     int amount = 0;
     int cost = 0;
     float realMoney = 0.0f;  // the shown price of a pack comes from the store instead
+
+    bool IsGoldPack() const { return itemId >= 1 && itemId <= 5; }
+    // The platform store's product of a gold pack.
+    std::string ProductId() const { return "gold_pack_" + std::to_string(itemId); }
 };
 
 struct ShopList {

@@ -47,73 +47,90 @@ void SpawnManagerNew::StartLevel(int levelId) {
         world().log.Error("Level data not found for level ID: " + std::to_string(levelId));
         return;
     }
-    // 1-3: counters and timings.
+    ResetCounters(*level);
+    ApplyIncomeAndZoom(*level);
+    PlaceScenery(*level);
+    PlacePlayerAndRoute(*level);
+    ApplyFogAndSky(*level);
+    StartWaves();
+    StartBarrelTimer();
+}
+
+void SpawnManagerNew::ResetCounters(const LevelData& level) {
     enemiesFugitive = 0;
     activeEnemies = 0;
     enemiesDestroyed = 0;
     decided_ = false;
-    currentLevelData = *level;
-    currentLevel = level->levelId;
+    currentLevelData = level;
+    currentLevel = level.levelId;
     currentWaveIndex = 0;
     isLastWave = false;
-    waveInterval = level->waveInterval;
-    spawnInterval = level->enemySpawnInterval;
-    barrelSpawnInterval = level->barrelSpawnInterval;
+    waveInterval = level.waveInterval;
+    spawnInterval = level.enemySpawnInterval;
+    barrelSpawnInterval = level.barrelSpawnInterval;
+}
 
-    // 4: income floor and zoom.
-    GameManager* gm = gameManager();
-    if (gm) {
-        if (gm->gameData.baseIncome < level->baseIncome) {
-            gm->gameData.baseIncome = level->baseIncome;
+void SpawnManagerNew::ApplyIncomeAndZoom(const LevelData& level) {
+    if (GameManager* gm = gameManager()) {
+        if (gm->gameData.baseIncome < level.baseIncome) {
+            gm->gameData.baseIncome = level.baseIncome;
         }
-        gm->FOV = level->FOV;
+        gm->FOV = level.FOV;
     }
+}
 
-    // 5: scenery and its turret.
+// The level's scenery and its turret, which stands down once the map is this far.
+void SpawnManagerNew::PlaceScenery(const LevelData& level) {
     newLevel = nullptr;
     currentTurret = nullptr;
-    if (!level->levelPrefab.empty()) {
-        const auto it = levelPrefabs.find(level->levelPrefab);
-        if (it != levelPrefabs.end() && it->second) {
-            const GameObject& prefab = *it->second;
-            GameObject& scenery = world().Instantiate(prefab, prefab.transform.position(),
-                                                      prefab.transform.rotation());
-            newLevel = &scenery;
-            currentTurret = scenery.FindDescendant("TURRET");
-            if (currentTurret && gm && gm->gameData.maxMapLevel >= 4) {
-                currentTurret->SetActive(false);
-            }
-        } else {
-            world().log.Error("Level prefab not found: " + level->levelPrefab);
-        }
+    if (level.levelPrefab.empty()) {
+        return;
     }
+    const auto it = levelPrefabs.find(level.levelPrefab);
+    if (it == levelPrefabs.end() || !it->second) {
+        world().log.Error("Level prefab not found: " + level.levelPrefab);
+        return;
+    }
+    const GameObject& prefab = *it->second;
+    GameObject& scenery =
+        world().Instantiate(prefab, prefab.transform.position(), prefab.transform.rotation());
+    newLevel = &scenery;
+    currentTurret = scenery.FindDescendant("TURRET");
+    const GameManager* gm = gameManager();
+    if (currentTurret && gm && gm->gameData.maxMapLevel >= 4) {
+        currentTurret->SetActive(false);
+    }
+}
 
-    // 6-7: spawn areas, the player's rig, the route and its end marker.
-    spawnRange = level->spawnRange;
-    spawnPoint = level->spawnPoint;
-    barrelSpawnPoint = level->barrelSpawnPoint;
+// Spawn areas, the player's rig, the route and its end marker.
+void SpawnManagerNew::PlacePlayerAndRoute(const LevelData& level) {
+    spawnRange = level.spawnRange;
+    spawnPoint = level.spawnPoint;
+    barrelSpawnPoint = level.barrelSpawnPoint;
     if (GameObject* rig = player.get()) {
-        rig->transform.SetPosition(level->playerPosition);
+        rig->transform.SetPosition(level.playerPosition);
     }
     SetPlayerRotation();
-    levelWaypoints = std::make_shared<const std::vector<Vector3>>(level->waypoints);
+    levelWaypoints = std::make_shared<const std::vector<Vector3>>(level.waypoints);
     if (GameObject* marker = targetPointMarker.get(); marker && !levelWaypoints->empty()) {
         marker->transform.SetPosition(levelWaypoints->back());
     }
+}
 
-    // 8-9: fog and sky.
+void SpawnManagerNew::ApplyFogAndSky(const LevelData& level) {
     auto& environment = world().Subsystem<RenderEnvironment>();
-    environment.fog = level->isFoggy;
-    if (level->isFoggy) {
-        environment.fogStartDistance = level->fogStartDistance;
-        environment.fogEndDistance = level->fogEndDistance;
+    environment.fog = level.isFoggy;
+    if (level.isFoggy) {
+        environment.fogStartDistance = level.fogStartDistance;
+        environment.fogEndDistance = level.fogEndDistance;
     }
-    if (!level->skyboxMaterial.empty()) {
-        environment.skybox = level->skyboxMaterial;
+    if (!level.skyboxMaterial.empty()) {
+        environment.skybox = level.skyboxMaterial;
         environment.UpdateEnvironment();
     }
+}
 
-    // 10-11: waves.
+void SpawnManagerNew::StartWaves() {
     currentLevelWaves = GetWavesForLevel(currentLevel);
     enemiesSpawned = 0;
     for (const EnemyWavesData& row : currentLevelWaves) {
@@ -124,8 +141,10 @@ void SpawnManagerNew::StartLevel(int levelId) {
     } else {
         waveRoutine_ = StartRoutine(WaveRelease());
     }
+}
 
-    // 12: barrels; the first delay and the repeat period are separate draws.
+// The first delay and the repeat period are separate draws.
+void SpawnManagerNew::StartBarrelTimer() {
     const float firstDelay = DrawBarrelInterval();
     const float period = DrawBarrelInterval();
     barrelTimer_ = StartRoutine(BarrelTimer(firstDelay, period));

@@ -83,6 +83,15 @@ class SpawnManagerNew : public Behaviour<SpawnManagerNew> {
     bool isBarrelTimerRunning() const;
 
   private:
+    // The steps of StartLevel, in the order it takes them.
+    void ResetCounters(const LevelData& level);
+    void ApplyIncomeAndZoom(const LevelData& level);
+    void PlaceScenery(const LevelData& level);
+    void PlacePlayerAndRoute(const LevelData& level);
+    void ApplyFogAndSky(const LevelData& level);
+    void StartWaves();
+    void StartBarrelTimer();
+
     Routine WaveRelease();
     Routine SpawnWave(EnemyWavesData row);
     Routine BarrelTimer(float firstDelay, float period);

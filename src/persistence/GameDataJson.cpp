@@ -256,8 +256,7 @@ class Parser {
         bool integral = false;
         const std::string_view text = Number(integral);
         float value = 0.0f;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec != std::errc() || end != text.data() + text.size()) {
+        if (!text::ParseFloat(text, value)) {
             Fail("member \"" + std::string(member) + "\" is not a 32-bit number");
         }
         return value;
@@ -376,7 +375,7 @@ constexpr RecordMember T(std::string_view name, std::string GameData::*f) {
     return {name, Kind::Text, nullptr, nullptr, f};
 }
 
-// Every stored member but the tracks, in declaration order.
+// Every stored member but the tracks, in declaration order: written in this order, read in any.
 constexpr RecordMember kRecordMembers[] = {
     I("baseIncome", &GameData::baseIncome),
     I("gold", &GameData::gold),
@@ -486,45 +485,19 @@ std::string Write(const GameData& d) {
     out.reserve(2048);
     out += '{';
     Writer w(out);
-    w.Int("baseIncome", d.baseIncome);
-    w.Int("gold", d.gold);
-    w.Int("fugitives", d.fugitives);
-    w.Int("maxMapLevel", d.maxMapLevel);
-    w.Int("totalKills", d.totalKills);
-    w.Int("totalScore", d.totalScore);
-    w.Int("totalGoldEarned", d.totalGoldEarned);
-    w.Int("totalGoldSpent", d.totalGoldSpent);
-    w.Int("totalDamage", d.totalDamage);
-    w.Int("totalFugitives", d.totalFugitives);
-    w.Int("totalAmmoSpent", d.totalAmmoSpent);
-    w.Int("totalRocketSpent", d.totalRocketSpent);
-    w.Int("totalGoldBought", d.totalGoldBought);
-    w.Int("totalAmmoBought", d.totalAmmoBought);
-    w.Int("totalRocketBought", d.totalRocketBought);
-    w.Int("totalGoldGifted", d.totalGoldGifted);
-    w.Int("totalAmmoGifted", d.totalAmmoGifted);
-    w.Int("totalRocketGifted", d.totalRocketGifted);
-    w.Float("playTime", d.playTime);
-    w.Float("playerMaxTime", d.playerMaxTime);
-    w.Int("ammoCount", d.ammoCount);
-    w.Int("ammoDamage", d.ammoDamage);
-    w.Int("rpm", d.rpm);
-    w.Int("accuracy", d.accuracy);
-    w.Int("bulletSpeed", d.bulletSpeed);
-    w.Float("fireRate", d.fireRate);
-    w.Float("gunPitchRate", d.gunPitchRate);
-    w.Float("accuracySpread", d.accuracySpread);
-    w.Int("rocketCount", d.rocketCount);
-    w.Int("rocketCapacity", d.rocketCapacity);
-    w.Int("rocketSpeed", d.rocketSpeed);
-    w.Int("rocketExplosionRadius", d.rocketExplosionRadius);
-    w.Int("rocketExplosionDamage", d.rocketExplosionDamage);
-    w.Int("interstitialAdsWatchCount", d.interstitialAdsWatchCount);
-    w.Int("rewardedAdsWatchCount", d.rewardedAdsWatchCount);
-    w.Text("lastAmmoClaimTime", d.lastAmmoClaimTime);
-    w.Text("lastRocketClaimTime", d.lastRocketClaimTime);
-    w.Text("lastGoldClaimTime", d.lastGoldClaimTime);
-    w.Text("lastRewardedGoldClaimTime", d.lastRewardedGoldClaimTime);
+    for (const RecordMember& m : kRecordMembers) {
+        switch (m.kind) {
+            case Kind::Int:
+                w.Int(m.name, d.*m.intField);
+                break;
+            case Kind::Float:
+                w.Float(m.name, d.*m.floatField);
+                break;
+            case Kind::Text:
+                w.Text(m.name, d.*m.textField);
+                break;
+        }
+    }
     w.Key("upgrades");
     out += '[';
     for (size_t i = 0; i < d.upgrades.size(); ++i) {

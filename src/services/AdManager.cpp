@@ -5,15 +5,14 @@
 
 #include "core/GameEventManager.h"
 #include "platform/engine/World.h"
+#include "platform/text/FloatText.h"
 
 namespace dg {
 namespace {
 
 // A double as its shortest round-trip text: 10, 2.5.
 std::string AmountText(double amount) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, amount);
-    return std::string(buf, result.ptr);
+    return text::ShortestDouble(amount);
 }
 
 }  // namespace

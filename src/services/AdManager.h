@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Advertising.h"
 #include "platform/engine/Component.h"
 #include "platform/services/AdvertisingSdk.h"
 
@@ -12,7 +13,7 @@ namespace dg {
 // The game's only contact with the ad SDK: keeps at most one loaded ad of each kind, shows one
 // on request and hands the caller's completion back. What an ad is worth is the game
 // manager's business. Reloads follow the hub's "ad watched" events.
-class AdManager : public Behaviour<AdManager> {
+class AdManager : public Behaviour<AdManager, Advertising> {
   public:
     static constexpr const char* DefaultInterstitialAdUnitId = "dinoguard-interstitial";
     static constexpr const char* DefaultRewardedAdUnitId = "dinoguard-rewarded";
@@ -26,10 +27,8 @@ class AdManager : public Behaviour<AdManager> {
 
     void LoadInterstitialAd();
     void LoadRewardedAd();
-    // onAdCompleted runs when the player closes the interstitial; never when none is ready.
-    void ShowInterstitialAd(std::function<void()> onAdCompleted);
-    // onAdCompleted runs when the SDK grants the reward; never when none is ready.
-    void ShowRewardedAd(std::function<void()> onAdCompleted);
+    void ShowInterstitialAd(std::function<void()> onAdCompleted) override;
+    void ShowRewardedAd(std::function<void()> onAdCompleted) override;
 
     // Optional handlers for an ad's events; the load and show steps do not attach them.
     void RegisterEventHandlers(InterstitialAd& ad);

@@ -1,12 +1,15 @@
 #include "ui/UIManager.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "core/GameData.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
+#include "core/GamePause.h"
 #include "level/LevelStoryData.h"
 #include "level/ShopItem.h"
 #include "persistence/PreferenceKeys.h"
@@ -51,6 +54,14 @@ std::string Number(int value) {
 
 }  // namespace
 
+Text* UIManager::powerupLabel() const {
+    return powerupText_.get();
+}
+
+void UIManager::SetPowerupLabel(Text* label) {
+    powerupText_ = label;
+}
+
 GameManager* UIManager::game() const {
     return world().Instance<GameManager>();
 }
@@ -59,6 +70,7 @@ void UIManager::Awake() {
     // A second UIManager is tolerated; it just is not the one others reach.
     if (!world().Instance<UIManager>()) {
         world().SetInstance(this);
+        GamePause::Of(world()).Follow(*this, paused);
     }
 
     // Keyed by the tracks' names in the progress record.
@@ -123,6 +135,13 @@ void UIManager::Awake() {
     hub.OnShopBadgeDeactivated.Subscribe(*this, [this] { DeactivateShopBadge(); });
     hub.OnLevelEnd.Subscribe(*this, [this] { CheckUpgradeBadge(); });
     hub.OnUpgradeScreenActivate.Subscribe(*this, [this] { DeactivateUpgradeBadge(); });
+    // Only the one UIManager others reach answers the game's requests for a screen.
+    hub.OnScreenToggleRequested.Subscribe(
+        *this, [this](const std::string& type, bool pause, bool cursor, bool win, int story) {
+            if (world().Instance<UIManager>() == this) {
+                ToggleScreen(type, pause, cursor, win, story);
+            }
+        });
 }
 
 void UIManager::Start() {
@@ -173,74 +192,137 @@ void UIManager::ToggleScreen(const std::string& screenType, bool pauseState, boo
     ShowStory(ApplyScreenRow(screenType, winState, storyId));
 }
 
-int UIManager::ApplyScreenRow(const std::string& screenType, bool winState, int storyId) {
-    Random& random = world().random;
-    const auto shopLabel = [this](const char* text) {
-        if (const Button* b = shopButton.get()) {
-            if (Text* label = b->gameObject().GetComponentInChildren<Text>(true)) {
-                label->text = text;
-            }
-        }
-    };
+// One row of the overlay's screen table, applied on opening only: a button the row does not
+// name keeps its visibility.
+struct UIManager::ScreenRow {
+    using ButtonField = Ref<Button> UIManager::*;
+    std::string_view type;
+    int win;                           // -1 either outcome; "EndLevel" has a row for each
+    const char* header;                // null: unchanged, or left to the caller
+    std::array<ButtonField, 3> shown;  // unused places are null
+    std::array<ButtonField, 3> hidden;
+    const char* shopLabel;  // the label inside shopButton, when the row rewrites it
+    // The story id: a uniform draw from storyFrom up to storyTo excluded; the caller's when
+    // storyFrom is 0.
+    int storyFrom;
+    int storyTo;
+    // What else the row does; it answers the story id.
+    int (UIManager::*also)(bool winState, int storyId);
+};
 
-    if (screenType == "pauseScreen") {
-        SetText(headerText, "PAUSED");
-        SetShown(shopButton, true);
-        SetShown(quitButton, true);
-        SetShown(continueButton, true);
-        shopLabel("Main Menu");
-        return random.Range(70, 78);
-    }
-    if (screenType == "OutOfAmmo") {
-        SetText(headerText, "You are out of ammo!");
-        SetShown(shopButton, true);
-        SetShown(quitButton, true);
-        SetShown(continueButton, true);
-        shopLabel("Get Ammo");
-        return random.Range(60, 63);
-    }
-    if (screenType == "EndLevel") {
-        SetShown(adButton, true);
-        if (winState) {
-            SetShown(nextLevelButton, true);
-            SetShown(quitButton, false);
-        } else {
-            SetShown(quitButton, true);
-            SetShown(replayButton, true);
-            SetShown(nextLevelButton, false);
+int UIManager::ApplyScreenRow(const std::string& screenType, bool winState, int storyId) {
+    using U = UIManager;
+    static constexpr ScreenRow kRows[] = {
+        {"pauseScreen",
+         -1,
+         "PAUSED",
+         {&U::shopButton, &U::quitButton, &U::continueButton},
+         {},
+         "Main Menu",
+         70,
+         78,
+         nullptr},
+        {"OutOfAmmo",
+         -1,
+         "You are out of ammo!",
+         {&U::shopButton, &U::quitButton, &U::continueButton},
+         {},
+         "Get Ammo",
+         60,
+         63,
+         nullptr},
+        {"EndLevel",
+         1,
+         nullptr,
+         {&U::adButton, &U::nextLevelButton},
+         {&U::quitButton},
+         nullptr,
+         0,
+         0,
+         &U::EndLevelScreen},
+        {"EndLevel",
+         0,
+         nullptr,
+         {&U::adButton, &U::quitButton, &U::replayButton},
+         {&U::nextLevelButton},
+         nullptr,
+         0,
+         0,
+         &U::EndLevelScreen},
+        {"Tutorial", -1, nullptr, {&U::tutorialScreenButton}, {}, nullptr, 0, 0, nullptr},
+        {"StartLevelStory",
+         -1,
+         nullptr,
+         {&U::continueButton, &U::quitButton},
+         {&U::replayButton, &U::adButton, &U::turretAdButton},
+         nullptr,
+         0,
+         0,
+         &U::MarkFirstOpening},
+        {"VanguardPawAd",
+         -1,
+         nullptr,
+         {&U::turretAdButton, &U::continueButton},
+         {&U::shopButton, &U::quitButton},
+         nullptr,
+         50,
+         52,
+         &U::ClearFirstOpening},
+    };
+    for (const ScreenRow& row : kRows) {
+        if (row.type == screenType && (row.win < 0 || row.win == (winState ? 1 : 0))) {
+            return ApplyRow(row, winState, storyId);
         }
-        DeactivateTurretAdButton();
-        ActivateAdButton();
-        OfferRewardedAd(winState ? "Win" : "Lose");
-        if (!winState) {
-            return random.Range(80, 82);
-        }
-        const GameManager* gm = game();
-        const bool flawless = !gm || gm->levelFugitives == 0;
-        return random.Range(90, flawless ? FlawlessWinStoryId + 1 : FlawlessWinStoryId);
-    }
-    if (screenType == "Tutorial") {
-        SetShown(tutorialScreenButton, true);
-        return storyId;
-    }
-    if (screenType == "StartLevelStory") {
-        SetShown(continueButton, true);
-        SetShown(quitButton, true);
-        SetShown(replayButton, false);
-        SetShown(adButton, false);
-        SetShown(turretAdButton, false);
-        isFirstOpening = true;
-        return storyId;
-    }
-    if (screenType == "VanguardPawAd") {
-        SetShown(turretAdButton, true);
-        SetShown(continueButton, true);
-        SetShown(shopButton, false);
-        SetShown(quitButton, false);
-        isFirstOpening = false;
-        return random.Range(50, 52);
     }
     return 1;
+}
+
+int UIManager::ApplyRow(const ScreenRow& row, bool winState, int storyId) {
+    if (row.header) {
+        SetText(headerText, row.header);
+    }
+    for (const ScreenRow::ButtonField field : row.shown) {
+        if (field) {
+            SetShown(this->*field, true);
+        }
+    }
+    for (const ScreenRow::ButtonField field : row.hidden) {
+        if (field) {
+            SetShown(this->*field, false);
+        }
+    }
+    if (row.shopLabel) {
+        if (const Button* b = shopButton.get()) {
+            if (Text* label = b->gameObject().GetComponentInChildren<Text>(true)) {
+                label->text = row.shopLabel;
+            }
+        }
+    }
+    const int story = row.storyFrom ? world().random.Range(row.storyFrom, row.storyTo) : storyId;
+    return row.also ? (this->*row.also)(winState, story) : story;
+}
+
+int UIManager::EndLevelScreen(bool winState, int /*storyId*/) {
+    DeactivateTurretAdButton();
+    ActivateAdButton();
+    OfferRewardedAd(winState ? "Win" : "Lose");
+    Random& random = world().random;
+    if (!winState) {
+        return random.Range(80, 82);
+    }
+    const GameManager* gm = game();
+    const bool flawless = !gm || gm->levelFugitives == 0;
+    return random.Range(90, flawless ? FlawlessWinStoryId + 1 : FlawlessWinStoryId);
+}
+
+int UIManager::MarkFirstOpening(bool /*winState*/, int storyId) {
+    isFirstOpening = true;
+    return storyId;
+}
+
+int UIManager::ClearFirstOpening(bool /*winState*/, int storyId) {
+    isFirstOpening = false;
+    return storyId;
 }
 
 void UIManager::OfferRewardedAd(const std::string& rewardType) {
@@ -343,7 +425,7 @@ void UIManager::ToggleContinue() {
     if (!gm) {
         return;
     }
-    const bool low = gm->gameData.ammoCount <= LowAmmoThreshold;
+    const bool low = gm->gameData.ammoCount <= GameManager::LowAmmoThreshold;
     SetInteractable(continueButton, !low);
     AmmoBadgeActivation(low);
     isOutOfAmmo = low;

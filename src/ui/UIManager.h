@@ -46,9 +46,6 @@ class UIManager : public Behaviour<UIManager> {
 
     static constexpr float OverlayOpenSeconds = 0.5f;
     static constexpr float OverlayCloseSeconds = 0.2f;
-    // Continuing needs more rounds than the out-of-ammunition screen leaves, so at exactly
-    // this many the continue button stays off.
-    static constexpr int LowAmmoThreshold = 10;
     // The turret offer is kept for players who have come this far on the map.
     static constexpr int TurretOfferFromMapLevel = 4;
     static constexpr int RewardedShopIncomeFactor = 30;
@@ -161,8 +158,6 @@ class UIManager : public Behaviour<UIManager> {
     Ref<Button> fireGunButton;
     // The HUD's ZOOM, which the scene gives the camera's ZoomToggle.
     Ref<Button> zoomButton;
-    // The running power-up's name and seconds left, kept by the power-up manager.
-    Ref<Text> powerupText;
     ConfirmDialog confirmDialog;
     Ref<Button> pauseButton;
     // True while the overlay is up with the game stopped; aiming does nothing meanwhile.
@@ -187,10 +182,19 @@ class UIManager : public Behaviour<UIManager> {
     std::vector<Ref<Button>> buttonsList;
     std::vector<Ref<Image>> ammoBadgeList;
 
+    // The running power-up's name and seconds left, which the power-up manager keeps.
+    Text* powerupLabel() const;
+    void SetPowerupLabel(Text* label);
+
   private:
     Routine ShowMessage(std::string message, float duration);
     // Applies the screen table's row on opening; answers the story id the row chooses.
     int ApplyScreenRow(const std::string& screenType, bool winState, int storyId);
+    struct ScreenRow;
+    int ApplyRow(const ScreenRow& row, bool winState, int storyId);
+    int EndLevelScreen(bool winState, int storyId);
+    int MarkFirstOpening(bool winState, int storyId);
+    int ClearFirstOpening(bool winState, int storyId);
     void ShowStory(int storyId);
     void OfferRewardedAd(const std::string& rewardType);
     void SetMapButtons(int enabledBelow);
@@ -200,6 +204,7 @@ class UIManager : public Behaviour<UIManager> {
     // The overlay's running fade: a new one replaces it, so a closing fade cannot hide an
     // overlay that was opened again meanwhile.
     TweenHandle overlayFade_;
+    Ref<Text> powerupText_;
 };
 
 }  // namespace dg

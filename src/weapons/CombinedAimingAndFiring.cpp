@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "core/GamePause.h"
 #include "persistence/PreferenceKeys.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/math/Mathf.h"
-#include "ui/UIManager.h"
 
 namespace dg {
 namespace {
@@ -61,7 +61,7 @@ Routine CombinedAimingAndFiring::CalibrateGyroAfterDelay() {
 }
 
 void CombinedAimingAndFiring::Update() {
-    if (const UIManager* ui = world().Instance<UIManager>(); ui && ui->paused) {
+    if (GamePause::Of(world()).paused()) {
         return;
     }
     HandleAiming();

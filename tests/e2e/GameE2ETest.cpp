@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "content/CatalogueLoader.h"
-#include "content/scene/Bot.h"
+#include "content/bot/Bot.h"
 #include "content/scene/GameScene.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"

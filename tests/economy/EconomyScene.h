@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/assembly/UIManagerScene.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "economy/DailyGiftManager.h"
@@ -30,7 +31,6 @@
 #include "platform/ui/Text.h"
 #include "services/AdManager.h"
 #include "ui/UIManager.h"
-#include "ui/UIManagerScene.h"
 #include "ui/menus/MessagePopup.h"
 
 namespace dg::testing {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "economy/EconomyScene.h"
-#include "platform/services/SandboxStoreClient.h"
+#include "frontend/services/SandboxStore.h"
 
 namespace dg {
 namespace {

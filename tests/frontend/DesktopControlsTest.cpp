@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "content/CatalogueLoader.h"
+#include "content/assembly/WeaponsAssembly.h"
 #include "content/scene/GameScene.h"
 #include "core/GameManager.h"
 #include "frontend/controls/DesktopControls.h"
@@ -12,7 +13,6 @@
 #include "ui/UIManager.h"
 #include "ui/menus/PanelManager.h"
 #include "weapons/MachineGun.h"
-#include "weapons/WeaponsAssembly.h"
 #include "weapons/ZoomToggle.h"
 
 namespace dg {

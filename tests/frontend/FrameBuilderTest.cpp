@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "frontend/FrameBuilder.h"
-#include "frontend/ModelLibrary.h"
+#include "frontend/models/ModelLibrary.h"
+#include "frontend/render/FrameBuilder.h"
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"

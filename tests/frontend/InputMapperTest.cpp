@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
-#include "frontend/InputMapper.h"
+#include "frontend/input/DeviceAttitude.h"
+#include "frontend/input/InputMapper.h"
 #include "persistence/PreferenceKeys.h"
 #include "platform/engine/World.h"
 #include "weapons/CombinedAimingAndFiring.h"
@@ -50,9 +52,10 @@ InputEvent Pad(PadAxis axis, float value) {
 
 // A world in play (cursor locked) with the game's own aiming rig, fed through the mapper.
 struct AimScene {
-    explicit AimScene(float sensitivity = 0.2f, int width = 1280, int height = 720) {
+    explicit AimScene(float sensitivity = 0.2f, int width = 1280, int height = 720,
+                      bool gyroOpen = false) {
         world.prefs.SetFloat(PreferenceKeys::SwipeAiming, sensitivity);
-        world.prefs.SetInt(PreferenceKeys::IsGyroOpen, 0);
+        world.prefs.SetInt(PreferenceKeys::IsGyroOpen, gyroOpen ? 1 : 0);
         viewport = Viewport::For(width, height);
         world.screen.width = viewport.screenWidth;
         world.screen.height = viewport.screenHeight;
@@ -287,6 +290,44 @@ TEST(InputMapper, RightStickAimsAndAGyroscopeFeedsTheAttitude) {
     s.Frame({pad, turn});
     EXPECT_TRUE(s.world.input.gyroSupported);
     EXPECT_GT(Quaternion::Angle(s.world.input.attitude, Quaternion::identity()), 1.0f);
+}
+
+InputEvent Orientation(float beta, float gamma, float screenAngle) {
+    InputEvent e;
+    e.type = InputEventType::DeviceAttitude;
+    e.attitude = AttitudeFromOrientation(30.0f, beta, gamma, screenAngle);
+    return e;
+}
+
+// The aim after the device, calibrated at rest, is tilted by (beta, gamma) in one screen
+// orientation; the attitude is sent every frame, as a browser sends its events.
+Vector2 AimAfterTilt(float beta, float gamma, float screenAngle) {
+    AimScene s(0.2f, 1280, 720, true);
+    // The rig looks for the sensor when it is enabled, as at a level's start.
+    s.Frame({Orientation(0.0f, 0.0f, screenAngle)});
+    s.aim->gameObject().SetActive(false);
+    s.aim->gameObject().SetActive(true);
+    for (int i = 0; i < 70; ++i) {
+        s.Frame({Orientation(0.0f, 0.0f, screenAngle)});
+    }
+    for (int i = 0; i < 3; ++i) {
+        s.Frame({Orientation(beta, gamma, screenAngle)});
+    }
+    return {s.aim->xRotation, s.aim->yRotation};
+}
+
+TEST(InputMapper, DeviceOrientationAimsTheSameWayInBothLandscapes) {
+    // Turned the other way round, the same tilt of the screen is the opposite tilt of the
+    // device's own axes.
+    for (const Vector2 tilt : {Vector2{0.0f, 15.0f}, Vector2{12.0f, 0.0f}}) {
+        const Vector2 left = AimAfterTilt(tilt.x, tilt.y, 90.0f);
+        const Vector2 right = AimAfterTilt(-tilt.x, -tilt.y, 270.0f);
+        EXPECT_GT(std::abs(left.x) + std::abs(left.y), 5.0f);
+        EXPECT_NEAR(left.x, right.x, 0.01f);
+        EXPECT_NEAR(left.y, right.y, 0.01f);
+    }
+    // Held still, the calibrated pose aims straight ahead in either landscape.
+    EXPECT_NEAR(AimAfterTilt(0.0f, 0.0f, 270.0f).y, 0.0f, 0.01f);
 }
 
 TEST(InputMapper, AStreamOfWheelEventsTogglesTheZoomOnce) {

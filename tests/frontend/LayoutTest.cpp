@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "content/CatalogueLoader.h"
+#include "content/assembly/UIManagerScene.h"
 #include "content/scene/GameScene.h"
 #include "core/GameManager.h"
 #include "economy/GameEconomy.h"
-#include "frontend/Viewport.h"
-#include "frontend/WidgetDrawer.h"
+#include "frontend/input/Viewport.h"
+#include "frontend/widgets/WidgetDrawer.h"
 #include "persistence/PreferenceKeys.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
-#include "ui/UIManagerScene.h"
 #include "ui/feedback/ControlsCard.h"
 #include "ui/menus/PanelManager.h"
 

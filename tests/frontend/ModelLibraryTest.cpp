@@ -6,7 +6,7 @@
 #include <set>
 
 #include "content/CatalogueLoader.h"
-#include "frontend/ModelLibrary.h"
+#include "frontend/models/ModelLibrary.h"
 
 namespace dg::render {
 namespace {

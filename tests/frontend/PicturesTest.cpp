@@ -4,7 +4,7 @@
 #include <set>
 
 #include "content/CatalogueLoader.h"
-#include "frontend/Pictures.h"
+#include "frontend/widgets/Pictures.h"
 
 namespace dg::render {
 namespace {

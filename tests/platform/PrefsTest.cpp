@@ -22,6 +22,14 @@ struct TempDir {
     ~TempDir() { std::filesystem::remove_all(path); }
 };
 
+TEST(Prefs, GoingToTheBackgroundSavesChangedPreferences) {
+    TempDir dir;
+    World world(WorldConfig{dir.path, 1});
+    world.prefs.SetInt("IntroShown", 1);
+    world.ApplicationPause(true);
+    EXPECT_EQ(*files::ReadFile(dir.path / "prefs.json"), R"({"IntroShown":1})");
+}
+
 TEST(Prefs, RoundTripKeepsTypesAndShortestFloats) {
     TempDir dir;
     {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/services/DesktopNotifications.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/files/Files.h"
 #include "platform/services/Clock.h"
-#include "platform/services/DesktopNotifications.h"
 #include "platform/services/FakeClock.h"
 #include "services/NotificationManager.h"
 

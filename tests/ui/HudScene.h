@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/assembly/UIManagerScene.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "level/LevelStoryData.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Text.h"
 #include "services/AdManager.h"
 #include "ui/UIManager.h"
-#include "ui/UIManagerScene.h"
 
 namespace dg::testing {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/assembly/WeaponsAssembly.h"
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "persistence/GameDataJson.h"
@@ -12,7 +13,6 @@
 #include "platform/render/FullScreenPass.h"
 #include "platform/ui/Text.h"
 #include "weapons/PowerupManager.h"
-#include "weapons/WeaponsAssembly.h"
 
 namespace dg {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/assembly/WeaponsAssembly.h"
 #include "level/play/LevelPlayScene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -15,7 +16,6 @@
 #include "weapons/PowerupManager.h"
 #include "weapons/Rocket.h"
 #include "weapons/Turret.h"
-#include "weapons/WeaponsAssembly.h"
 
 namespace dg::testing {
 

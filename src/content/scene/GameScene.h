@@ -6,7 +6,7 @@
 
 #include "content/Catalogues.h"
 #include "content/assembly/LevelAssembly.h"
-#include "weapons/WeaponsAssembly.h"
+#include "content/assembly/WeaponsAssembly.h"
 
 namespace dg {
 

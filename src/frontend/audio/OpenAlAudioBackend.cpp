@@ -55,7 +55,11 @@ OpenAlAudioBackend::OpenAlAudioBackend(Log& log, int sampleRate)
         deviceName_ = name;
     }
     log_.Info("Sound device: " + deviceName_);
+#ifdef __EMSCRIPTEN__
+    OpenStream();
+#else
     stream_ = std::thread([this] { Stream(); });
+#endif
 }
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
@@ -64,7 +68,11 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
     }
     stopping_ = true;
     wake_.notify_all();
-    stream_.join();
+    if (stream_.joinable()) {
+        stream_.join();
+    } else {
+        CloseStream();
+    }
     if (alcGetCurrentContext() == Context(context_)) {
         alcMakeContextCurrent(nullptr);
     }
@@ -80,52 +88,77 @@ bool OpenAlAudioBackend::Bind() const {
 }
 
 void OpenAlAudioBackend::Stream() {
-    if (!Bind()) {
+    if (!OpenStream()) {
         return;  // silent, as without a device
+    }
+    std::unique_lock lock(wakeMutex_);
+    while (!stopping_) {
+        Refill();
+        wake_.wait_for(lock, std::chrono::milliseconds(3));
+    }
+    CloseStream();
+}
+
+void OpenAlAudioBackend::Pump() {
+    if (!stream_.joinable() && streaming_) {
+        Refill();
+    }
+}
+
+bool OpenAlAudioBackend::OpenStream() {
+    if (!Bind()) {
+        return false;
     }
     // The game's sound has no position: everything is heard as if at the listener.
     alDistanceModel(AL_NONE);
-    ALuint source = 0;
-    alGenSources(1, &source);
-    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-    std::array<ALuint, kQueuedBlocks> buffers{};
-    alGenBuffers(kQueuedBlocks, buffers.data());
-    std::vector<float> mix(kBlockSamples);
-    std::vector<int16_t> pcm(kBlockSamples);
-    const auto fill = [&](ALuint buffer) {
-        Render(mix);
-        for (size_t i = 0; i < mix.size(); ++i) {
-            pcm[i] = ToPcm16(mix[i]);
-        }
-        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
-                     static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), sampleRate());
-        alSourceQueueBuffers(source, 1, &buffer);
-    };
-    for (const ALuint buffer : buffers) {
-        fill(buffer);
+    alGenSources(1, &source_);
+    alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+    alGenBuffers(kQueuedBlocks, buffers_.data());
+    mix_.assign(kBlockSamples, 0.0f);
+    pcm_.assign(kBlockSamples, 0);
+    for (const ALuint buffer : buffers_) {
+        Fill(buffer);
     }
-    alSourcePlay(source);
-    std::unique_lock lock(wakeMutex_);
-    while (!stopping_) {
-        ALint processed = 0;
-        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-        for (; processed > 0; --processed) {
-            ALuint buffer = 0;
-            alSourceUnqueueBuffers(source, 1, &buffer);
-            fill(buffer);
-        }
-        ALint state = AL_STOPPED;
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING) {
-            // Starved (the machine stalled): carry on from what is queued.
-            alSourcePlay(source);
-        }
-        wake_.wait_for(lock, std::chrono::milliseconds(3));
+    alSourcePlay(source_);
+    streaming_ = true;
+    return true;
+}
+
+void OpenAlAudioBackend::Fill(unsigned int buffer) {
+    Render(mix_);
+    for (size_t i = 0; i < mix_.size(); ++i) {
+        pcm_[i] = ToPcm16(mix_[i]);
     }
-    alSourceStop(source);
-    alSourcei(source, AL_BUFFER, 0);
-    alDeleteSources(1, &source);
-    alDeleteBuffers(kQueuedBlocks, buffers.data());
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm_.data(),
+                 static_cast<ALsizei>(pcm_.size() * sizeof(int16_t)), sampleRate());
+    alSourceQueueBuffers(source_, 1, &buffer);
+}
+
+void OpenAlAudioBackend::Refill() {
+    ALint processed = 0;
+    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source_, 1, &buffer);
+        Fill(buffer);
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) {
+        // Starved (the machine stalled): carry on from what is queued.
+        alSourcePlay(source_);
+    }
+}
+
+void OpenAlAudioBackend::CloseStream() {
+    if (!streaming_) {
+        return;
+    }
+    streaming_ = false;
+    alSourceStop(source_);
+    alSourcei(source_, AL_BUFFER, 0);
+    alDeleteSources(1, &source_);
+    alDeleteBuffers(kQueuedBlocks, buffers_.data());
     if (threadContexts_) {
         ThreadContextFunction()(nullptr);
     } else {

@@ -1,7 +1,6 @@
 #include "frontend/sdl/DesktopWindow.h"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include <string>
@@ -55,18 +54,10 @@ bool DesktopWindow::StartImGui(Log& log) {
         return false;
     }
     sdlBackend_ = true;
-    if (!ImGui_ImplOpenGL3_Init("#version 300 es")) {
-        log.Error("Cannot start the widget renderer");
-        return false;
-    }
-    glBackend_ = true;
     return true;
 }
 
 DesktopWindow::~DesktopWindow() {
-    if (glBackend_) {
-        ImGui_ImplOpenGL3_Shutdown();
-    }
     if (sdlBackend_) {
         ImGui_ImplSDL2_Shutdown();
     }
@@ -92,6 +83,10 @@ Viewport DesktopWindow::CurrentViewport() const {
     int h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return Viewport::For(w, h);
+}
+
+void DesktopWindow::NewWidgetFrame() {
+    ImGui_ImplSDL2_NewFrame();
 }
 
 float DesktopWindow::PixelRatio() const {

@@ -4,7 +4,6 @@
 
 #include <map>
 
-#include "frontend/Viewport.h"
 #include "frontend/sdl/DesktopApp.h"
 
 struct ImGuiContext;
@@ -15,19 +14,20 @@ class Log;
 
 // SDL, the window, its OpenGL ES 3.0 context and ImGui's context, torn down in reverse on
 // every way out. Also opens gamepads as they are plugged in.
-class DesktopWindow {
+class DesktopWindow : public AppHost {
   public:
     DesktopWindow() = default;
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
-    ~DesktopWindow();
+    ~DesktopWindow() override;
 
     bool Open(const DesktopOptions& options, Log& log);
-    // ImGui's SDL and GL backends; after the fonts are in ImGui's atlas.
+    // ImGui's SDL half; the App starts the GL half.
     bool StartImGui(Log& log);
 
     SDL_Window* window() const { return window_; }
-    Viewport CurrentViewport() const;
+    Viewport CurrentViewport() const override;
+    void NewWidgetFrame() override;
     // Drawable pixels per window point (HiDPI screens).
     float PixelRatio() const;
 
@@ -41,7 +41,6 @@ class DesktopWindow {
     SDL_GLContext context_ = nullptr;
     ImGuiContext* imgui_ = nullptr;
     bool sdlBackend_ = false;
-    bool glBackend_ = false;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
 };
 

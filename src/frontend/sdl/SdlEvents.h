@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "frontend/InputMapper.h"
+#include "frontend/input/InputMapper.h"
 
 namespace dg {
 

@@ -42,12 +42,32 @@ struct AdState {
     std::weak_ptr<HouseAdNetwork::Screen> screen;
     std::string responseInfo;
     Creative creative{};
+    MainThreadQueue* atOnce = nullptr;  // set when the ad plays out by itself on this queue
     bool shown = false;
     bool destroyed = false;
 };
 
+// The whole ad inside the next World::Step: opened, seen, rewarded, closed. The posted task
+// keeps the ad alive while it raises its own events.
+void PlayOut(const std::shared_ptr<FullScreenAd>& ad, MainThreadQueue& queue,
+             std::function<void(Reward)> onReward) {
+    queue.Post([ad, onReward = std::move(onReward)] {
+        ad->OnAdFullScreenContentOpened.Raise();
+        ad->OnAdImpressionRecorded.Raise();
+        if (onReward) {
+            onReward(Reward{"Reward", 1.0});
+        }
+        ad->OnAdFullScreenContentClosed.Raise();
+    });
+}
+
 bool Begin(const std::shared_ptr<FullScreenAd>& ad, AdState& state, bool rewarded,
            std::function<void(Reward)> onReward) {
+    if (state.atOnce && !state.shown && !state.destroyed) {
+        state.shown = true;
+        PlayOut(ad, *state.atOnce, std::move(onReward));
+        return true;
+    }
     const auto screen = state.screen.lock();
     if (!screen || screen->showing) {
         ad->OnAdFullScreenContentFailed.Raise(
@@ -124,28 +144,37 @@ void HouseAdNetwork::Initialize(std::function<void()> done) {
     }
 }
 
-void HouseAdNetwork::LoadInterstitialAd(const std::string& adUnitId, const AdRequest& /*request*/,
-                                        InterstitialLoadCallback done) {
-    const int n = ++loaded_;
-    AdState state{screen_, "House ad #" + std::to_string(n) + " for " + adUnitId,
-                  kCreatives[(n - 1) % kCreativeCount]};
-    Post([state = std::move(state), done = std::move(done)] {
+namespace {
+
+// The next ad to load, answered inside the next World::Step by `post`.
+template <class Ad, class Done>
+void Load(AdState state, Done done, const std::function<void(std::function<void()>)>& post) {
+    post([state = std::move(state), done = std::move(done)] {
         if (done) {
-            done(std::make_shared<HouseInterstitial>(state), std::nullopt);
+            done(std::make_shared<Ad>(state), std::nullopt);
         }
     });
 }
 
+// The n-th ad the network loads.
+AdState NthAd(const std::shared_ptr<HouseAdNetwork::Screen>& screen, int n,
+              const std::string& adUnitId, MainThreadQueue& queue) {
+    return {screen, "House ad #" + std::to_string(n) + " for " + adUnitId,
+            kCreatives[(n - 1) % kCreativeCount], screen->options.atOnce ? &queue : nullptr};
+}
+
+}  // namespace
+
+void HouseAdNetwork::LoadInterstitialAd(const std::string& adUnitId, const AdRequest& /*request*/,
+                                        InterstitialLoadCallback done) {
+    Load<HouseInterstitial>(NthAd(screen_, ++loaded_, adUnitId, queue_), std::move(done),
+                            [this](std::function<void()> task) { Post(std::move(task)); });
+}
+
 void HouseAdNetwork::LoadRewardedAd(const std::string& adUnitId, const AdRequest& /*request*/,
                                     RewardedLoadCallback done) {
-    const int n = ++loaded_;
-    AdState state{screen_, "House ad #" + std::to_string(n) + " for " + adUnitId,
-                  kCreatives[(n - 1) % kCreativeCount]};
-    Post([state = std::move(state), done = std::move(done)] {
-        if (done) {
-            done(std::make_shared<HouseRewarded>(state), std::nullopt);
-        }
-    });
+    Load<HouseRewarded>(NthAd(screen_, ++loaded_, adUnitId, queue_), std::move(done),
+                        [this](std::function<void()> task) { Post(std::move(task)); });
 }
 
 std::optional<HouseAdNetwork::View> HouseAdNetwork::Showing() const {

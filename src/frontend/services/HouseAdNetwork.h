@@ -16,13 +16,17 @@ class MainThreadQueue;
 // countdown and a close button. A rewarded ad grants its reward only once its countdown has
 // run out (closing it earlier forfeits it); an interstitial can be closed once its countdown
 // is over. Every load succeeds, answered inside the next World::Step. The countdown runs on
-// real time, as ads are shown while the game is paused.
+// real time, as ads are shown while the game is paused. Without a screen (Options::atOnce) the
+// ads play out by themselves.
 class HouseAdNetwork : public AdvertisingSdk {
   public:
     struct Options {
         float countdownSeconds = 5.0f;
         // Headless runs: nobody can press close, so an ad closes itself when its countdown ends.
         bool closeByItself = false;
+        // Runs without a ticker: a shown ad opens, grants its reward (rewarded ads) and closes
+        // by itself inside the next World::Step, as a player who sits the ad out would see.
+        bool atOnce = false;
     };
 
     // What the overlay draws while an ad is up.

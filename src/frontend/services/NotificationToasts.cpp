@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/services/DesktopNotifications.h"
 #include "platform/engine/World.h"
-#include "platform/services/DesktopNotifications.h"
 
 namespace dg {
 

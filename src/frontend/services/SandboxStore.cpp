@@ -26,8 +26,8 @@ constexpr const char* kOtherPrice = "$0.99";
 }  // namespace
 
 SandboxStore::SandboxStore(MainThreadQueue& queue, Log& log,
-                           const std::filesystem::path& settingsFile)
-    : queue_(queue), log_(log), prices_(DefaultPrices()) {
+                           const std::filesystem::path& settingsFile, Confirmation confirmation)
+    : queue_(queue), log_(log), confirmation_(confirmation), prices_(DefaultPrices()) {
     if (!settingsFile.empty()) {
         Load(settingsFile);
     }
@@ -75,6 +75,9 @@ void SandboxStore::Post(std::function<void()> task) {
 }
 
 std::string SandboxStore::PriceOf(const std::string& productId) const {
+    if (confirmation_ == Confirmation::AtOnce) {
+        return FreePriceText;
+    }
     const auto it = prices_.find(productId);
     return it == prices_.end() ? kOtherPrice : it->second;
 }
@@ -91,6 +94,11 @@ void SandboxStore::FetchProducts(const std::vector<std::string>& productIds) {
 void SandboxStore::Purchase(const std::string& productId) {
     if (std::find(products_.begin(), products_.end(), productId) == products_.end()) {
         Post([this, productId] { OnPurchaseFailed.Raise(productId, UnknownReason); });
+        return;
+    }
+    if (confirmation_ == Confirmation::AtOnce) {
+        log_.Info("Sandbox store: " + productId + " granted, no money is charged.");
+        Post([this, productId] { OnPurchaseCompleted.Raise(productId); });
         return;
     }
     if (checkout_) {

@@ -39,7 +39,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     return RoutineHandle(id);
 }
 
-void RoutineScheduler::Suspend(std::coroutine_handle<> leaf, WaitKind kind, double seconds) {
+void RoutineScheduler::Suspend(coro::coroutine_handle<> leaf, WaitKind kind, double seconds) {
     if (running_ == kNone) {
         return;
     }
@@ -63,7 +63,7 @@ void RoutineScheduler::Suspend(std::coroutine_handle<> leaf, WaitKind kind, doub
 void RoutineScheduler::Resume(size_t index) {
     const size_t outer = running_;
     running_ = index;
-    std::coroutine_handle<> leaf = entries_[index].leaf;
+    coro::coroutine_handle<> leaf = entries_[index].leaf;
     entries_[index].executing = true;
     leaf.resume();
     running_ = outer;

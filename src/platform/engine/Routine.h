@@ -1,10 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
+#include "platform/engine/Coroutine.h"
 
 namespace dg {
 
@@ -24,20 +24,21 @@ class [[nodiscard]] Routine {
   public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
-        std::coroutine_handle<> continuation;
+        coro::coroutine_handle<> continuation;
         std::exception_ptr error;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+            coro::coroutine_handle<> await_suspend(
+                coro::coroutine_handle<promise_type> h) noexcept {
                 if (auto next = h.promise().continuation) {
                     return next;
                 }
-                return std::noop_coroutine();
+                return coro::noop_coroutine();
             }
             void await_resume() noexcept {}
         };
@@ -45,7 +46,7 @@ class [[nodiscard]] Routine {
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
@@ -67,7 +68,7 @@ class [[nodiscard]] Routine {
     struct Awaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept {
+        coro::coroutine_handle<> await_suspend(Handle parent) noexcept {
             child.promise().scheduler = parent.promise().scheduler;
             child.promise().continuation = parent;
             return child;
@@ -141,14 +142,14 @@ class RoutineScheduler {
     void Tick();
 
     // Used by the awaiters of the running routine.
-    void Suspend(std::coroutine_handle<> leaf, WaitKind kind, double seconds);
+    void Suspend(coro::coroutine_handle<> leaf, WaitKind kind, double seconds);
 
   private:
     struct Entry {
         uint64_t id;
         Component* owner;
         Routine::Handle root;
-        std::coroutine_handle<> leaf;
+        coro::coroutine_handle<> leaf;
         WaitKind kind;
         double wakeAt;
         int64_t suspendFrame;

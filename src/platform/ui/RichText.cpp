@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/text/FloatText.h"
+
 namespace dg::RichText {
 namespace {
 
@@ -71,10 +73,8 @@ class Parser {
         if (tag.starts_with("size=")) {
             const std::string_view v = Unquote(tag.substr(5));
             float size = 0.0f;
-            const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), size);
             // "inf" and "nan" parse as numbers but size no glyph.
-            if (error != std::errc() || end != v.data() + v.size() || !std::isfinite(size) ||
-                size <= 0.0f) {
+            if (!text::ParseFloat(v, size) || !std::isfinite(size) || size <= 0.0f) {
                 return false;
             }
             sizes_.push_back(size);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "content/CatalogueLoader.h"
-#include "content/scene/Bot.h"
+#include "content/bot/Bot.h"
 #include "content/scene/GameScene.h"
 #include "core/GameManager.h"
 #include "frontend/audio/Loudness.h"

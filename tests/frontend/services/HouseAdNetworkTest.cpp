@@ -6,7 +6,7 @@
 
 #include "core/GameEventManager.h"
 #include "frontend/services/SandboxStore.h"
-#include "frontend/services/ServiceOverlay.h"
+#include "frontend/widgets/ServiceOverlay.h"
 #include "platform/engine/World.h"
 #include "services/AdManager.h"
 

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "frontend/services/DesktopServices.h"
+#include "frontend/services/DesktopNotifications.h"
+#include "frontend/app/DesktopServices.h"
 #include "frontend/services/HouseAdNetwork.h"
 #include "platform/engine/World.h"
 #include "platform/services/Clock.h"
-#include "platform/services/DesktopNotifications.h"
 #include "platform/services/FakeClock.h"
 
 namespace dg {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/services/DesktopSystemBrowser.h"
 #include "platform/log/Log.h"
-#include "platform/services/DesktopSystemBrowser.h"
 #include "platform/services/FakeSystemBrowser.h"
 
 namespace dg {

@@ -1,0 +1,137 @@
+#include "frontend/models/ProceduralAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/Animator.h"
+
+namespace dg::render {
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+// One stride per second at run speed 1 reads as a brisk walk for a one-unit dinosaur.
+constexpr float kStrideRadiansPerSecond = 7.0f;
+constexpr float kWalkSwing = 0.55f;
+constexpr float kGunSpinRadiansPerSecond = 30.0f;
+
+float Ease(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+float Approach(float value, float target, float rate, float dt) {
+    return value + (target - value) * std::clamp(rate * dt, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+void ProceduralAnimation::BeginFrame(float dt) {
+    ++frame_;
+    dt_ = dt;
+}
+
+ProceduralAnimation::State& ProceduralAnimation::StateOf(const GameObject& object) {
+    State& s = states_[&object];
+    const bool reused = s.life.owner_before(object.LifeToken()) ||
+                        object.LifeToken().owner_before(s.life) || s.life.expired();
+    // A new object at a freed address, or a pooled one back after a frame away, starts afresh.
+    if (reused || s.lastFrame + 1 < frame_) {
+        s = State{};
+        s.life = object.LifeToken();
+        s.seed = static_cast<float>(std::hash<const void*>{}(&object) % 1000) / 1000.0f;
+        s.walkPhase = s.seed * kTwoPi;
+    }
+    s.lastFrame = frame_;
+    return s;
+}
+
+Pose ProceduralAnimation::Evaluate(const GameObject& object, Animator& animator,
+                                   std::string_view controller) {
+    State& s = StateOf(object);
+    const float dt = dt_ * animator.speed;
+    s.clock += dt;
+    Pose pose;
+
+    if (controller == "dinosaur") {
+        float run = animator.GetFloat("RunSpeed");
+        if (run <= 0.0f) {
+            run = 1.0f;
+        }
+        const bool dead = animator.GetBool("isDead");
+        const bool walking = animator.GetBool("isWalking") && !dead;
+        s.walkAmount = Approach(s.walkAmount, walking ? kWalkSwing : 0.0f, 8.0f, dt);
+        s.walkPhase = std::fmod(s.walkPhase + dt * kStrideRadiansPerSecond * run, kTwoPi);
+        if (dead && s.deathTime < 0.0f) {
+            s.deathTime = 0.0f;
+        } else if (dead) {
+            s.deathTime += dt;
+        } else {
+            s.deathTime = -1.0f;
+        }
+        pose.walkPhase = s.walkPhase;
+        pose.walkAmount = s.walkAmount;
+        // Bob with the stride.
+        const float bob = std::fabs(std::sin(s.walkPhase)) * 0.05f * (s.walkAmount / kWalkSwing);
+        Vector3 offset{0.0f, bob, 0.0f};
+        Quaternion turn = Quaternion::identity();
+        if (s.deathTime >= 0.0f) {
+            const float fall = Ease(s.deathTime / kDeathSeconds);
+            turn = Quaternion::Euler(0.0f, 0.0f, 90.0f * fall);
+            offset = {0.0f, 0.3f * fall, 0.0f};
+            if (s.deathTime > kDeathSeconds + 1.2f) {
+                offset.y -= (s.deathTime - kDeathSeconds - 1.2f) * 0.8f;  // sinks away
+            }
+        }
+        pose.local = Mat4::TRS(offset, turn, Vector3::one());
+    } else if (controller == "barrel") {
+        if (animator.ConsumeTrigger("Spawn")) {
+            s.shrinkTime = 0.0f;
+        } else if (s.shrinkTime >= 0.0f) {
+            s.shrinkTime += dt;
+        }
+        const float scale = s.shrinkTime < 0.0f ? 1.0f : 1.0f - Ease(s.shrinkTime / kShrinkSeconds);
+        pose.visible = scale > 0.001f;
+        pose.local = Mat4::TRS(Vector3::zero(), Quaternion::identity(),
+                               Vector3::one() * std::max(scale, 0.001f));
+    } else if (controller == "pickup") {
+        if (animator.ConsumeTrigger("GoldCollect") || animator.ConsumeTrigger("BulletCollect")) {
+            s.collectTime = 0.0f;
+        } else if (s.collectTime >= 0.0f) {
+            s.collectTime += dt;
+        }
+        float rise = 0.5f + 0.15f * std::sin(s.clock * 3.0f);
+        float spin = s.clock * 120.0f;
+        float scale = 1.0f;
+        if (s.collectTime >= 0.0f) {
+            const float t = s.collectTime / kCollectSeconds;
+            rise += 2.5f * Ease(t);
+            spin += 720.0f * Ease(t);
+            scale = t < 0.7f ? 1.0f + 0.3f * std::sin(t * 9.0f) : std::max(0.0f, (1.0f - t) / 0.3f);
+            pose.sparkle = true;
+            pose.sparkleTime = s.collectTime;
+        }
+        pose.visible = scale > 0.001f;
+        pose.local = Mat4::TRS({0.0f, rise, 0.0f}, Quaternion::Euler(0.0f, spin, 0.0f),
+                               Vector3::one() * std::max(scale, 0.001f));
+    } else if (controller == "gun") {
+        const bool firing = animator.GetBool("StartFire");
+        s.spinSpeed = Approach(s.spinSpeed, firing ? kGunSpinRadiansPerSecond : 0.0f, 6.0f, dt);
+        s.spin = std::fmod(s.spin + s.spinSpeed * dt, kTwoPi);
+        s.recoil =
+            firing ? std::fabs(std::sin(s.clock * 38.0f)) : Approach(s.recoil, 0.0f, 12.0f, dt);
+        pose.spin = s.spin;
+        pose.local = Mat4::TRS({0.0f, 0.006f * s.recoil, -0.035f * s.recoil},
+                               Quaternion::Euler(-1.5f * s.recoil, 0.0f, 0.0f), Vector3::one());
+    }
+    return pose;
+}
+
+void ProceduralAnimation::Prune() {
+    std::erase_if(states_, [this](const auto& entry) {
+        return entry.second.life.expired() || entry.second.lastFrame + 120 < frame_;
+    });
+}
+
+}  // namespace dg::render

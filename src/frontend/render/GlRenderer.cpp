@@ -1,0 +1,491 @@
+#include "frontend/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+namespace dg::render {
+namespace {
+
+constexpr const char* kModelVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aPart;
+layout(location = 4) in vec3 aPivot;
+layout(location = 5) in mat4 iModel;
+layout(location = 9) in vec4 iTint;
+layout(location = 10) in vec4 iAnim;
+uniform mat4 uViewProj;
+out vec3 vColor;
+out vec3 vWorld;
+
+mat3 RotX(float a) { float c = cos(a); float s = sin(a); return mat3(1.0, 0.0, 0.0, 0.0, c, s, 0.0, -s, c); }
+mat3 RotY(float a) { float c = cos(a); float s = sin(a); return mat3(c, 0.0, -s, 0.0, 1.0, 0.0, s, 0.0, c); }
+mat3 RotZ(float a) { float c = cos(a); float s = sin(a); return mat3(c, s, 0.0, -s, c, 0.0, 0.0, 0.0, 1.0); }
+
+void main() {
+    int part = int(aPart + 0.5);
+    float phase = iAnim.x;
+    float swing = iAnim.y;
+    mat3 r = mat3(1.0);
+    if (part >= 1 && part <= 4) {
+        // Diagonal pairs move together: front-left with back-right.
+        float offset = (part == 1 || part == 4) ? 0.0 : 3.14159265;
+        r = RotX(sin(phase + offset) * swing);
+    } else if (part == 5) {
+        r = RotY(sin(phase + 1.5707963) * swing * 0.45);
+    } else if (part == 6) {
+        r = RotX(sin(phase * 2.0) * swing * 0.12);
+    } else if (part == 7) {
+        r = RotZ(iAnim.z);
+    }
+    vec3 p = aPivot + r * (aPosition - aPivot);
+    vec4 world = iModel * vec4(p, 1.0);
+    vColor = aColor.a > 0.5 ? aColor.rgb * iTint.rgb : aColor.rgb;
+    vWorld = world.xyz;
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kFogFunction = R"(
+uniform vec3 uEye;
+uniform vec4 uFog;  // start, end, on
+uniform vec3 uFogColor;
+float FogKeep(vec3 world) {
+    if (uFog.z < 0.5) { return 1.0; }
+    float d = distance(world, uEye);
+    return clamp((uFog.y - d) / (uFog.y - uFog.x), 0.0, 1.0);
+}
+)";
+
+constexpr const char* kModelFragment = R"(
+in vec3 vColor;
+in vec3 vWorld;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    // The face's own normal, from how the surface runs across the pixel: flat low-poly facets
+    // without a normal per corner, so corners are shared.
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, uEye - vWorld) < 0.0) {
+        n = -n;
+    }
+    float direct = max(dot(n, -uLightDir), 0.0);
+    // A little light from below-ish keeps shadowed sides from going flat.
+    float bounce = 0.25 * max(n.y * -1.0, 0.0) + 0.15 * (1.0 - abs(n.y));
+    vec3 c = vColor * (uAmbient * (1.0 + bounce) + uLightColor * direct * 0.8);
+    fragColor = vec4(mix(uFogColor, c, FogKeep(vWorld)), 1.0);
+}
+)";
+
+constexpr const char* kFullScreenVertex = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+    // One triangle over the whole screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uLightDir;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    float up = dir.y;
+    vec3 c = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.55))
+                       : mix(uSkyHorizon, uSkyHorizon * 0.75, clamp(-up * 4.0, 0.0, 1.0));
+    float sun = max(dot(dir, -uLightDir), 0.0);
+    c += vec3(1.0, 0.9, 0.7) * (pow(sun, 300.0) * 1.2 + pow(sun, 12.0) * 0.18);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kSpriteVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vWorld = aPosition;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec4 uColor;  // x: 1 for added light
+out vec4 fragColor;
+void main() {
+    float d = length(vUv - vec2(0.5)) * 2.0;
+    float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, d));
+    float keep = FogKeep(vWorld);
+    if (uColor.x > 0.5) {
+        fragColor = vec4(vColor.rgb * a * keep, 1.0);
+    } else {
+        fragColor = vec4(mix(uFogColor, vColor.rgb, keep), a);
+    }
+}
+)";
+
+constexpr const char* kTintFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vNdc;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+std::string FragmentWithFog(const char* body) {
+    return std::string("#version 300 es\nprecision highp float;\n") + kFogFunction + body;
+}
+
+unsigned Compile(GLenum type, const std::string& source, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool Link(const std::string& vertex, const std::string& fragment, unsigned& program,
+          std::string& error) {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) {
+        return false;
+    }
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = log;
+        return false;
+    }
+    return true;
+}
+
+void Locate(unsigned id, auto& p) {
+    p.id = id;
+    p.viewProj = glGetUniformLocation(id, "uViewProj");
+    p.lightDir = glGetUniformLocation(id, "uLightDir");
+    p.lightColor = glGetUniformLocation(id, "uLightColor");
+    p.ambient = glGetUniformLocation(id, "uAmbient");
+    p.eye = glGetUniformLocation(id, "uEye");
+    p.fog = glGetUniformLocation(id, "uFog");
+    p.fogColor = glGetUniformLocation(id, "uFogColor");
+    p.invViewProj = glGetUniformLocation(id, "uInvViewProj");
+    p.skyTop = glGetUniformLocation(id, "uSkyTop");
+    p.skyHorizon = glGetUniformLocation(id, "uSkyHorizon");
+    p.color = glGetUniformLocation(id, "uColor");
+}
+
+void Uniform3(int location, Vector3 v) {
+    glUniform3f(location, v.x, v.y, v.z);
+}
+
+void Uniform3(int location, Color c) {
+    glUniform3f(location, c.r, c.g, c.b);
+}
+
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) {
+        return;
+    }
+    for (const GpuModel& m : gpu_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertexBuffer);
+        glDeleteBuffers(1, &m.indexBuffer);
+        glDeleteBuffers(1, &m.instanceBuffer);
+    }
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &spriteVao_);
+    glDeleteBuffers(1, &spriteBuffer_);
+    for (const Program* p : {&models_, &sky_, &sprites_, &tint_}) {
+        glDeleteProgram(p->id);
+    }
+}
+
+bool GlRenderer::Init(std::string& error) {
+    unsigned id = 0;
+    if (!Link(kModelVertex, FragmentWithFog(kModelFragment), id, error)) {
+        error = "model shader: " + error;
+        return false;
+    }
+    Locate(id, models_);
+    if (!Link(kFullScreenVertex, kSkyFragment, id, error)) {
+        error = "sky shader: " + error;
+        return false;
+    }
+    Locate(id, sky_);
+    if (!Link(kSpriteVertex, FragmentWithFog(kSpriteFragment), id, error)) {
+        error = "sprite shader: " + error;
+        return false;
+    }
+    Locate(id, sprites_);
+    if (!Link(kFullScreenVertex, kTintFragment, id, error)) {
+        error = "tint shader: " + error;
+        return false;
+    }
+    Locate(id, tint_);
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteBuffer_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          Offset(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          Offset(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex),
+                          Offset(offsetof(SpriteVertex, color)));
+    glBindVertexArray(0);
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::Upload(const ModelCache& models) {
+    while (gpu_.size() < models.size()) {
+        const IndexedMesh mesh = Index(models.mesh(static_cast<int>(gpu_.size())));
+        GpuModel m;
+        m.indexCount = static_cast<int>(mesh.indices.size());
+        m.shortIndices = mesh.vertices.size() <= 0xFFFF;
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vertexBuffer);
+        glGenBuffers(1, &m.indexBuffer);
+        glGenBuffers(1, &m.instanceBuffer);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(GpuVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
+        if (m.shortIndices) {
+            const std::vector<uint16_t> small(mesh.indices.begin(), mesh.indices.end());
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(small.size() * sizeof(uint16_t)), small.data(),
+                         GL_STATIC_DRAW);
+        } else {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                         mesh.indices.data(), GL_STATIC_DRAW);
+        }
+        const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              Offset(offsetof(GpuVertex, position)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              Offset(offsetof(GpuVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(GpuVertex, part)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(GpuVertex, pivot)));
+
+        glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
+        const auto istride = static_cast<GLsizei>(sizeof(Instance));
+        for (int column = 0; column < 4; ++column) {
+            const auto loc = static_cast<GLuint>(5 + column);
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, istride,
+                                  Offset(offsetof(Instance, model) +
+                                         sizeof(float) * 4 * static_cast<size_t>(column)));
+            glVertexAttribDivisor(loc, 1);
+        }
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, istride, Offset(offsetof(Instance, tint)));
+        glVertexAttribDivisor(9, 1);
+        glEnableVertexAttribArray(10);
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, istride, Offset(offsetof(Instance, anim)));
+        glVertexAttribDivisor(10, 1);
+        glBindVertexArray(0);
+        gpu_.push_back(m);
+    }
+}
+
+void GlRenderer::SetLighting(const Program& p, const FrameData& frame) const {
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, frame.viewProjection.m.data());
+    Uniform3(p.lightDir, frame.lightDirection);
+    Uniform3(p.lightColor, frame.lightColor);
+    Uniform3(p.ambient, frame.ambient);
+    Uniform3(p.eye, frame.cameraPosition);
+    glUniform4f(p.fog, frame.fogStart, frame.fogEnd, frame.fog ? 1.0f : 0.0f, 0.0f);
+    Uniform3(p.fogColor, frame.fogColor);
+}
+
+void GlRenderer::Render(const FrameData& frame, const ModelCache& models) {
+    drawCalls_ = 0;
+    if (!ready_) {
+        return;
+    }
+    Upload(models);
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (frame.hasCamera) {
+        DrawSky(frame);
+        DrawModels(frame, frame.batches, frame.viewProjection);
+        DrawSprites(frame, frame.shadeSprites, false);
+        DrawSprites(frame, frame.glowSprites, true);
+        bool gun = false;
+        for (const auto& batch : frame.viewBatches) {
+            gun = gun || !batch.empty();
+        }
+        if (gun) {
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawModels(frame, frame.viewBatches, frame.viewModelViewProjection);
+            DrawSprites(frame, frame.viewGlowSprites, true, false);
+        }
+    }
+    DrawTint(frame);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void GlRenderer::DrawSky(const FrameData& frame) {
+    if (!frame.hasSky) {
+        return;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_.id);
+    const Mat4 inverse = frame.viewProjection.Inverse();
+    glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, inverse.m.data());
+    Uniform3(sky_.eye, frame.cameraPosition);
+    Uniform3(sky_.skyTop, frame.skyTop);
+    Uniform3(sky_.skyHorizon, frame.skyHorizon);
+    Uniform3(sky_.lightDir, frame.lightDirection);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
+
+void GlRenderer::DrawModels(const FrameData& frame,
+                            const std::vector<std::vector<Instance>>& batches,
+                            const Mat4& viewProjection) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Faces are wound clockwise as seen from outside in our left-handed frame.
+    glFrontFace(GL_CW);
+    glUseProgram(models_.id);
+    SetLighting(models_, frame);
+    glUniformMatrix4fv(models_.viewProj, 1, GL_FALSE, viewProjection.m.data());
+    for (size_t id = 0; id < batches.size() && id < gpu_.size(); ++id) {
+        const std::vector<Instance>& batch = batches[id];
+        if (batch.empty()) {
+            continue;
+        }
+        const GpuModel& m = gpu_[id];
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
+        // Orphaned each frame, so the driver never waits for last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
+                     batch.data(), GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount,
+                                m.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.size()));
+        ++drawCalls_;
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawSprites(const FrameData& frame, const std::vector<SpriteVertex>& sprites,
+                             bool glow, bool depthTest) {
+    if (sprites.empty()) {
+        return;
+    }
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    if (glow) {
+        glBlendFunc(GL_ONE, GL_ONE);
+    } else {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glUseProgram(sprites_.id);
+    SetLighting(sprites_, frame);
+    glUniform4f(sprites_.color, glow ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)),
+                 sprites.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
+    ++drawCalls_;
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawTint(const FrameData& frame) {
+    if (!frame.tint || frame.tintColor.a <= 0.0f) {
+        return;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(tint_.id);
+    glUniform4f(tint_.color, frame.tintColor.r, frame.tintColor.g, frame.tintColor.b,
+                frame.tintColor.a);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
+
+}  // namespace dg::render

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/models/ModelCache.h"
+#include "frontend/render/FrameData.h"
+
+namespace dg::render {
+
+// Draws a FrameData with OpenGL ES 3.0 (GLSL ES 3.00), through libepoxy: the sky, every
+// model batch as one instanced draw, the sprites and the tint. Needs a current GL context
+// for its whole life.
+class GlRenderer {
+  public:
+    GlRenderer() = default;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+    ~GlRenderer();
+
+    // Compiles the shaders; false with the reason when the driver refuses them.
+    bool Init(std::string& error);
+    void Render(const FrameData& frame, const ModelCache& models);
+
+    // Draw calls of the last Render, for the benchmark's counters.
+    int drawCalls() const { return drawCalls_; }
+
+  private:
+    struct GpuModel {
+        unsigned vao = 0;
+        unsigned vertexBuffer = 0;
+        unsigned indexBuffer = 0;
+        unsigned instanceBuffer = 0;
+        int indexCount = 0;
+        bool shortIndices = true;
+    };
+    struct Program {
+        unsigned id = 0;
+        int viewProj = -1;
+        int lightDir = -1;
+        int lightColor = -1;
+        int ambient = -1;
+        int eye = -1;
+        int fog = -1;
+        int fogColor = -1;
+        int invViewProj = -1;
+        int skyTop = -1;
+        int skyHorizon = -1;
+        int color = -1;
+    };
+
+    void Upload(const ModelCache& models);
+    void DrawSky(const FrameData& frame);
+    void DrawModels(const FrameData& frame, const std::vector<std::vector<Instance>>& batches,
+                    const Mat4& viewProjection);
+    void DrawSprites(const FrameData& frame, const std::vector<SpriteVertex>& sprites, bool glow,
+                     bool depthTest = true);
+    void DrawTint(const FrameData& frame);
+    void SetLighting(const Program& p, const FrameData& frame) const;
+
+    Program models_;
+    Program sky_;
+    Program sprites_;
+    Program tint_;
+    unsigned emptyVao_ = 0;
+    unsigned spriteVao_ = 0;
+    unsigned spriteBuffer_ = 0;
+    std::vector<GpuModel> gpu_;
+    int drawCalls_ = 0;
+    bool ready_ = false;
+};
+
+}  // namespace dg::render
