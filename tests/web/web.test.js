@@ -146,3 +146,23 @@ for (const device of [
         await h.waitFor(p, (s) => s.controlsCard === '', 5000);
     }, device.options));
 }
+
+test('web.AGamepadIsExplainedOnTheCardAndItsRightStickAims', () => withPhone(async (p) => {
+    // A standard-layout pad with its right stick held to the right from the start.
+    await p.page.addInitScript(() => {
+        const button = { pressed: false, touched: false, value: 0 };
+        const pad = {
+            id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+            axes: [0, 0, 0.9, 0], buttons: Array.from({ length: 17 }, () => button),
+        };
+        navigator.getGamepads = () => [pad];
+    });
+    await h.open(p, env.url);
+    await h.tapWidget(p, 'Skip Button');
+    const shown = await h.waitFor(p, (s) => s.controlsCard !== '');
+    assert.ok(shown.controlsCard.includes('Gamepad'), shown.controlsCard);
+    const start = await h.firstLaunchIntoPlay(p);
+    await p.page.waitForTimeout(1500);
+    const later = await h.state(p);
+    assert.ok(later.aimY - start.aimY > 5, `aim turned right: ${start.aimY} -> ${later.aimY}`);
+}));

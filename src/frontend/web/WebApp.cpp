@@ -126,6 +126,7 @@ class WebPage : public AppHost {
         const double now = emscripten_get_now();
         const float measured = last_ > 0.0 ? static_cast<float>((now - last_) / 1000.0) : 0.0f;
         last_ = now;
+        events_->PollPads();
         ApplyDevices();
         ApplyFullScreen();
         // A tab left in the background comes back to one ordinary frame, not a leap.

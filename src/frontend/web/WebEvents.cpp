@@ -234,4 +234,81 @@ void WebEvents::Hidden() {
     Send(e);
 }
 
+namespace {
+
+// The browser's standard gamepad layout: sticks as axes 0-3 (down positive, as the game reads
+// them), the triggers as analogue buttons 6 and 7.
+constexpr std::array<int, 4> kStickAxes = {0, 1, 2, 3};
+constexpr int kLeftTrigger = 6;
+constexpr int kRightTrigger = 7;
+// LeftShoulder, RightShoulder, Start, South, East.
+constexpr std::array<int, 5> kButtons = {4, 5, 9, 0, 1};
+
+}  // namespace
+
+void WebEvents::PollPads() {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
+        return;
+    }
+    const int count = emscripten_get_num_gamepads();
+    int connected = 0;
+    for (size_t i = 0; i < pads_.size(); ++i) {
+        EmscriptenGamepadEvent pad{};
+        PadState now;
+        now.connected =
+            static_cast<int>(i) < count &&
+            emscripten_get_gamepad_status(static_cast<int>(i), &pad) == EMSCRIPTEN_RESULT_SUCCESS &&
+            pad.connected;
+        if (now.connected) {
+            ++connected;
+            for (size_t a = 0; a < kStickAxes.size(); ++a) {
+                now.axes[a] = kStickAxes[a] < pad.numAxes
+                                  ? static_cast<float>(pad.axis[kStickAxes[a]])
+                                  : 0.0f;
+            }
+            const auto analog = [&pad](int b) {
+                return b < pad.numButtons ? static_cast<float>(pad.analogButton[b]) : 0.0f;
+            };
+            now.axes[static_cast<size_t>(PadAxis::LeftTrigger)] = analog(kLeftTrigger);
+            now.axes[static_cast<size_t>(PadAxis::RightTrigger)] = analog(kRightTrigger);
+            for (size_t b = 0; b < kButtons.size(); ++b) {
+                now.buttons[b] = kButtons[b] < pad.numButtons && pad.digitalButton[kButtons[b]];
+            }
+        }
+        // A pad pulled out lets go of everything it held.
+        SendPadChanges(pads_[i], now);
+        pads_[i] = now;
+    }
+    controls_.gamepads = connected;
+}
+
+void WebEvents::SendPadChanges(const PadState& was, const PadState& now) {
+    if (now.connected && !was.connected) {
+        InputEvent e;
+        e.type = InputEventType::PadConnected;
+        Send(e);
+    }
+    for (size_t a = 0; a < now.axes.size(); ++a) {
+        // A stick held away from the middle is said again every frame, as a pad's drift would:
+        // the mapper lets go of the sticks between play and the menus.
+        const bool held = a < kStickAxes.size() && now.axes[a] != 0.0f;
+        if (now.axes[a] != was.axes[a] || held) {
+            InputEvent e;
+            e.type = InputEventType::PadAxis;
+            e.axis = static_cast<PadAxis>(a);
+            e.value = now.axes[a];
+            Send(e);
+        }
+    }
+    for (size_t b = 0; b < now.buttons.size(); ++b) {
+        if (now.buttons[b] != was.buttons[b]) {
+            InputEvent e;
+            e.type = InputEventType::PadButton;
+            e.padButton = static_cast<PadButton>(b + 1);
+            e.down = now.buttons[b];
+            Send(e);
+        }
+    }
+}
+
 }  // namespace dg

@@ -2,6 +2,8 @@
 
 #include <emscripten/html5.h>
 
+#include <array>
+
 #include "frontend/input/InputMapper.h"
 
 namespace dg {
@@ -37,8 +39,18 @@ class WebEvents {
     void Motion(const EmscriptenDeviceMotionEvent& event);
     // The page went out of sight: held controls let go and play pauses.
     void Hidden();
+    // The browser's gamepads are read, not announced: once a frame, what changed on each
+    // (sticks, triggers, the buttons the game uses, coming and going) goes to the mapper.
+    void PollPads();
 
   private:
+    struct PadState {
+        bool connected = false;
+        std::array<float, 6> axes{};    // as PadAxis counts them
+        std::array<bool, 5> buttons{};  // LeftShoulder .. East, as PadButton counts them
+    };
+    void SendPadChanges(const PadState& was, const PadState& now);
+
     void Send(const InputEvent& e) { mapper_.Handle(e, screen_); }
 
     const char* canvas_;
@@ -52,6 +64,7 @@ class WebEvents {
     bool motionSeen_ = false;
     bool touchSeen_ = false;
     bool keySeen_ = false;
+    std::array<PadState, 4> pads_{};
 };
 
 }  // namespace dg
