@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OrientationLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
@@ -477,6 +478,15 @@ PlayFeedback& BuildPlayFeedback(World& world, UIManager& ui, SpawnManagerNew* di
         feedback.levelLimits = &Label(world, *parent, "Level Limits", {1.0f, 1.0f}, {620, 150},
                                       {0, -150}, "", 28.0f, TextAnchor::UpperLeft);
         feedback.levelLimits->color = {1.0f, 0.86f, 0.45f, 1.0f};
+        // On a screen held upright the statistics move under the picture: the limits go
+        // with them rather than stay over the picture's corner.
+        const OrientationLayout* stats =
+            ui.levelStatsText ? ui.levelStatsText->GetComponent<OrientationLayout>() : nullptr;
+        if (stats) {
+            RectPlacement upright = stats->portrait;
+            upright.sizeDelta.y = 150.0f;
+            OrientationLayout::Add(feedback.levelLimits->gameObject(), upright);
+        }
         feedback.levelLimits->gameObject().SetActive(false);
     }
     host.SetActive(true);
