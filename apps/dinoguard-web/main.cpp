@@ -1,7 +1,8 @@
 // The game in a browser page: the catalogues and fonts come preloaded with the page, the
 // player's folder is the page's lasting storage (mounted and read back before the world
 // starts), and the page's animation frames run the same frame as the desktop's window.
-// ?autoplay&level=N lets the bot play level N (the speed checks).
+// ?autoplay&level=N lets the bot play level N (the speed checks); ?cloud=URL names the
+// cloud-save server.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cloud/FetchCloudBackend.h"
 #include "content/CatalogueLoader.h"
 #include "content/bot/Bot.h"
 #include "content/scene/GameScene.h"
@@ -202,6 +204,8 @@ void Start(Game& game) {
     sceneOptions.ads = game.services.ads;
     sceneOptions.store = game.services.store;
     sceneOptions.notifications = notifications;
+    sceneOptions.cloud = dg::cloud::MakeWebCloudBackend(world.mainThread, config.dataFolder,
+                                                        Query("cloud"), world.log);
     game.scene = dg::BuildGameScene(world, game.catalogues, sceneOptions);
     if (game.scene.audio) {
         dg::SynthesiseGameSounds().AssignTo(*game.scene.audio);
