@@ -2,11 +2,12 @@
 // player's folder is the page's lasting storage (mounted and read back before the world
 // starts), and the page's animation frames run the same frame as the desktop's window.
 // ?autoplay&level=N lets the bot play level N (the speed checks); ?cloud=URL names the
-// cloud-save server.
+// cloud-save server; ?dev shows the test panel, as the desktop's --dev.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "frontend/web/WebServices.h"
 #include "frontend/widgets/WidgetDrawer.h"
 #include "level/ShopItem.h"
+#include "persistence/FirebaseManager.h"
 #include "persistence/PreferenceKeys.h"
 #include "platform/engine/World.h"
 #include "platform/input/ControlSettings.h"
@@ -206,7 +208,13 @@ void Start(Game& game) {
     sceneOptions.notifications = notifications;
     sceneOptions.cloud = dg::cloud::MakeWebCloudBackend(world.mainThread, config.dataFolder,
                                                         Query("cloud"), world.log);
+    // As the desktop's --dev: the test panel (its cloud sync and load among them).
+    sceneOptions.devTools = dinoguard_has_query("dev") != 0;
     game.scene = dg::BuildGameScene(world, game.catalogues, sceneOptions);
+    if (game.scene.firebase) {
+        // Nothing can answer while the page waits: the quit's upload goes out unwaited for.
+        game.scene.firebase->quitGrace = std::chrono::milliseconds(0);
+    }
     if (game.scene.audio) {
         dg::SynthesiseGameSounds().AssignTo(*game.scene.audio);
     }
