@@ -42,14 +42,9 @@ FetchCloudBackend::FetchCloudBackend(MainThreadQueue& mainThread, CloudConfig co
     : mainThread_(mainThread),
       config_(std::move(config)),
       log_(log),
+      server_(ConfiguredServer(config_, unavailable_)),
       identityFile_(config_.dataFolder),
-      alive_(std::make_shared<std::atomic<bool>>(true)) {
-    if (config_.url.empty()) {
-        unavailable_ = config_.problem.empty() ? "no cloud server configured" : config_.problem;
-    } else {
-        server_ = ParseServerUrl(config_.url, unavailable_);
-    }
-}
+      alive_(std::make_shared<std::atomic<bool>>(true)) {}
 
 FetchCloudBackend::~FetchCloudBackend() {
     alive_->store(false);

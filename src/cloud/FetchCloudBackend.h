@@ -65,8 +65,8 @@ class FetchCloudBackend : public CloudBackend {
     MainThreadQueue& mainThread_;
     const CloudConfig config_;
     Log& log_;
-    std::optional<ServerUrl> server_;
     std::string unavailable_;  // why there is no server to talk to
+    std::optional<ServerUrl> server_;
     const CloudIdentityFile identityFile_;
     std::optional<CloudIdentity> identity_;
     const std::shared_ptr<std::atomic<bool>> alive_;

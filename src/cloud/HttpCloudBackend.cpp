@@ -29,13 +29,9 @@ HttpCloudBackend::HttpCloudBackend(MainThreadQueue& mainThread, CloudConfig conf
     : mainThread_(mainThread),
       config_(std::move(config)),
       log_(log),
+      server_(ConfiguredServer(config_, unavailable_)),
       identityFile_(config_.dataFolder),
       alive_(std::make_shared<std::atomic<bool>>(true)) {
-    if (config_.url.empty()) {
-        unavailable_ = config_.problem.empty() ? "no cloud server configured" : config_.problem;
-    } else {
-        server_ = ParseServerUrl(config_.url, unavailable_);
-    }
     if (server_) {
         http_ = std::make_unique<httplib::Client>(server_->schemeHostPort);
         if (!config_.caCertFile.empty()) {
