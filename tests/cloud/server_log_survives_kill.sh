@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 "$server" --listen 127.0.0.1:0 --db "sqlite:$work/cloud.db" --log-file "$work/server.log" \
     >/dev/null 2>&1 &
 pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 600); do  # up to 30 s: a sanitizer build on a busy machine starts slowly
     grep -q "serving http on 127.0.0.1:" "$work/server.log" 2>/dev/null && break
     sleep 0.05
 done

@@ -9,7 +9,7 @@ for signal in TERM INT; do
     "$server" --listen 127.0.0.1:0 --db "sqlite:$work/cloud-$signal.db" >"$work/log" 2>&1 &
     pid=$!
     port=""
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do  # up to 30 s: a sanitizer build on a busy machine starts slowly
         port="$(sed -n 's/.*serving http on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/log")"
         [ -n "$port" ] && break
         sleep 0.05

@@ -42,7 +42,8 @@ class Component : public Object {
     virtual void FixedUpdate() { noFixedUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    // Likewise: a crowd's contacts then reach only the components that listen.
+    virtual void OnTriggerEnter(Collider& /*other*/) { noTriggerEnter_ = true; }
     virtual void OnApplicationQuit() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
 
@@ -78,6 +79,7 @@ class Component : public Object {
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
     bool noFixedUpdate_ = false;
+    bool noTriggerEnter_ = false;
     int routineCount_ = 0;
     uint64_t order_ = 0;  // creation sequence number
 };

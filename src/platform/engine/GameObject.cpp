@@ -99,7 +99,7 @@ void GameObject::SendTriggerEnter(Collider& other) {
     // By index: a handler may add components to this object.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
-        if (c.awoken_ && !c.destroyed_) {
+        if (c.awoken_ && !c.destroyed_ && !c.noTriggerEnter_) {
             c.OnTriggerEnter(other);
         }
     }

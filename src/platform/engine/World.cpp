@@ -283,7 +283,13 @@ template <class Call>
 void World::RunLoop(std::vector<Component*>& list, bool Component::*skip, Call call) {
     // Components added during the loop wait for the next frame; they have not started yet.
     bool pruned = false;
+    // Components lie all over the heap: ask for the ones a few calls ahead while this one
+    // runs, so the loop does not wait on memory at every call.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0, n = list.size(); i < n; ++i) {
+        if (i + kAhead < n) {
+            __builtin_prefetch(list[i + kAhead]);
+        }
         Component* c = list[i];
         // enableCalled_ means enabled on an active object; checked here without a pointer chase.
         if (c->enableCalled_ && c->started_) {

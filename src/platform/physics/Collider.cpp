@@ -7,7 +7,10 @@
 namespace dg {
 
 void Collider::OnEnable() {
-    physics_ = &world().Subsystem<PhysicsWorld>();
+    // A pooled object is switched on and off all the time: its world's physics stays the same.
+    if (!physics_) {
+        physics_ = &world().Subsystem<PhysicsWorld>();
+    }
     physics_->Register(*this);
 }
 

@@ -224,10 +224,13 @@ struct PhysicsWorld::Impl {
     };
 
     // A pair touching in this step, named by the two registrations (enable order numbers, so
-    // a collider enabled again is a new party) and found by slot.
+    // a collider enabled again is a new party) and found by slot, with the keys its delivery
+    // is ordered by, taken from the packed copies so that no collider is looked up again.
     struct Touch {
         uint64_t low;
         uint64_t high;
+        uint64_t lowKey;
+        uint64_t highKey;
         int32_t lowSlot;
         int32_t highSlot;
     };
@@ -292,6 +295,7 @@ struct PhysicsWorld::Impl {
         Vector3 sweep;  // zero unless on a dynamic body
         Aabb bounds;
         uint64_t order;
+        uint64_t key;  // DeliveryKey
         uint64_t group;
         uint64_t mask;
         int32_t body;
@@ -299,14 +303,16 @@ struct PhysicsWorld::Impl {
         bool trigger;
     };
 
+    // A new pair, in delivery order by its keys; each key holds its collider's registration
+    // number below the rank bits, so the pair needs no more to find its colliders again.
     struct Contact {
-        int32_t first;
-        uint64_t firstOrder;
         uint64_t firstKey;
-        int32_t second;
-        uint64_t secondOrder;
         uint64_t secondKey;
+        int32_t first;
+        int32_t second;
     };
+
+    static constexpr uint64_t kOrderBits = (uint64_t{1} << 62) - 1;
 
     Impl()
         : dispatcher(&configuration),
@@ -331,6 +337,15 @@ struct PhysicsWorld::Impl {
 
     int32_t FindBody(const Collider& collider) const {
         for (const GameObject* o = &collider.gameObject(); o; o = o->parent()) {
+            // The object's first body, as it remembers it, settles most cases without a walk
+            // down its components: none at all, or the first one in this world.
+            const Rigidbody* first = o->GetComponent<Rigidbody>();
+            if (!first) {
+                continue;
+            }
+            if (first->slot_ >= 0) {
+                return first->slot_;
+            }
             for (const auto& c : o->components()) {
                 if (const auto* rb = dynamic_cast<const Rigidbody*>(c.get());
                     rb && rb->slot_ >= 0) {
@@ -764,11 +779,11 @@ struct PhysicsWorld::Impl {
 
     PairData Hot(int32_t slot) const {
         const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-        return {e.shape,  e.dynamic ? e.sweep : Vector3::zero(),
-                e.bounds, e.order,
-                e.group,  e.mask,
-                e.body,   slot,
-                e.trigger};
+        return {e.shape,        e.dynamic ? e.sweep : Vector3::zero(),
+                e.bounds,       e.order,
+                DeliveryKey(e), e.group,
+                e.mask,         e.body,
+                slot,           e.trigger};
     }
 
     void TestPair(const PairData& x, const PairData& y) {
@@ -777,8 +792,9 @@ struct PhysicsWorld::Impl {
             !ConvexOverlap(x.shape, y.shape, x.sweep, y.sweep)) {
             return;
         }
-        touching.push_back(x.order < y.order ? Touch{x.order, y.order, x.slot, y.slot}
-                                             : Touch{y.order, x.order, y.slot, x.slot});
+        touching.push_back(x.order < y.order
+                               ? Touch{x.order, y.order, x.key, y.key, x.slot, y.slot}
+                               : Touch{y.order, x.order, y.key, x.key, y.slot, x.slot});
     }
 
     // moving holds a packed copy of what the pair test reads, in the grid's numbering, so
@@ -824,20 +840,20 @@ struct PhysicsWorld::Impl {
         // Pairs touching now that did not touch in the previous step.
         contacts.clear();
         for (const Touch& t : touching) {
-            if (touchedBefore.Contains(t.low, t.high)) {
+            // A collider registered since the last pairs were kept is new to every pair: a
+            // crowd's fresh bullets need no look-up.
+            if (t.high < firstUnkept && touchedBefore.Contains(t.low, t.high)) {
                 continue;
             }
-            const ColliderEntry& ea = colliders[static_cast<size_t>(t.lowSlot)];
-            const ColliderEntry& eb = colliders[static_cast<size_t>(t.highSlot)];
-            Contact c{t.lowSlot, ea.order, DeliveryKey(ea), t.highSlot, eb.order, DeliveryKey(eb)};
+            Contact c{t.lowKey, t.highKey, t.lowSlot, t.highSlot};
             if (c.secondKey < c.firstKey) {
                 std::swap(c.first, c.second);
-                std::swap(c.firstOrder, c.secondOrder);
                 std::swap(c.firstKey, c.secondKey);
             }
             contacts.push_back(c);
         }
         touchedBefore.Assign(touching);
+        firstUnkept = nextOrder;
         std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
             return std::tie(x.firstKey, x.secondKey) < std::tie(y.firstKey, y.secondKey);
         });
@@ -856,14 +872,14 @@ struct PhysicsWorld::Impl {
         // Handlers may enable, disable or destroy anything, so nothing is held across a call.
         delivering.swap(contacts);
         for (const Contact& c : delivering) {
-            Collider* a = Live(c.first, c.firstOrder);
-            Collider* b = Live(c.second, c.secondOrder);
+            Collider* a = Live(c.first, c.firstKey & kOrderBits);
+            Collider* b = Live(c.second, c.secondKey & kOrderBits);
             if (!a || !b) {
                 continue;
             }
             a->gameObject().SendTriggerEnter(*b);
-            a = Live(c.first, c.firstOrder);
-            b = Live(c.second, c.secondOrder);
+            a = Live(c.first, c.firstKey & kOrderBits);
+            b = Live(c.second, c.secondKey & kOrderBits);
             if (!a || !b) {
                 continue;
             }
@@ -1026,6 +1042,7 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> touching;
     std::vector<PairData> hotItems;  // what moving holds, in the order of gridItems
     PairSet touchedBefore;
+    uint64_t firstUnkept = 0;     // registrations from here on are in no pair of touchedBefore
     std::vector<int32_t> toFile;  // slots waiting to join the static tree
     std::array<uint64_t, 32> layerMasks = AllLayersMeet();
     std::vector<Contact> contacts;

@@ -30,7 +30,10 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 }
 
 void Rigidbody::OnEnable() {
-    physics_ = &world().Subsystem<PhysicsWorld>();
+    // A pooled object is switched on and off all the time: its world's physics stays the same.
+    if (!physics_) {
+        physics_ = &world().Subsystem<PhysicsWorld>();
+    }
     physics_->Register(*this);
 }
 
