@@ -1,8 +1,9 @@
 # The browser build (cmake --preset web, after scripts/web-deps.sh): the same libraries
 # compiled by em++ to WebAssembly. Bullet and ImGui come from build/web-deps through
 # pkg-config as on the desktop; the header-only libraries are declared here because the
-# system's CMake packages sit outside emscripten's sysroot. The desktop's window (SDL), the
-# cloud server and its HTTP client stay out; the browser's own layer is src/frontend/web.
+# system's CMake packages sit outside emscripten's sysroot. The desktop's window (SDL) stays
+# out, and of the cloud only the game's client is built, on the page's fetch; the browser's
+# own layer is src/frontend/web.
 set(DINOGUARD_WEB_DEPS "$ENV{DINOGUARD_WEB_DEPS}")
 if(NOT DINOGUARD_WEB_DEPS)
     set(DINOGUARD_WEB_DEPS ${PROJECT_SOURCE_DIR}/build/web-deps)
@@ -36,4 +37,4 @@ if(DINOGUARD_TESTS)
 endif()
 
 # Folders of src/, apps/ and tests/ the browser build leaves out.
-set(DINOGUARD_WEB_SKIPPED_SOURCES ${PROJECT_SOURCE_DIR}/src/cloud ${PROJECT_SOURCE_DIR}/src/frontend/sdl)
+set(DINOGUARD_WEB_SKIPPED_SOURCES ${PROJECT_SOURCE_DIR}/src/frontend/sdl)

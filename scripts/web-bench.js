@@ -13,17 +13,9 @@ async function firstFrame(env) {
         bytes += e.encodedDataLength;
     });
     await p.page.goto(env.url);
-    const ms = await p.page.evaluate(() => new Promise((resolve) => {
-        const look = () => {
-            const s = window.Module && window.Module.dinoguardState && window.Module.dinoguardState();
-            if (s && s.frame >= 1) {
-                resolve(performance.now());
-            } else {
-                requestAnimationFrame(look);
-            }
-        };
-        look();
-    }));
+    // The page notes when the game handed its first frame to the browser.
+    await p.page.waitForFunction(() => window.Module && window.Module.dinoguardFirstFrameAt);
+    const ms = await p.page.evaluate(() => window.Module.dinoguardFirstFrameAt);
     // The service worker's own copies are not what a player waits for.
     await p.context.close();
     return { ms, bytes };

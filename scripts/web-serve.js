@@ -20,6 +20,19 @@ const TYPES = {
 
 function serve(root, port, host = '127.0.0.1') {
     const base = path.resolve(root);
+    // Each file is compressed once per version of it, as a server of static files keeps its
+    // .gz beside the file: compressing the 2.6 MB of wasm anew costs every load 100 ms.
+    const compressed = new Map();
+    const gzip = (file, body, stat) => {
+        const key = `${stat.mtimeMs}:${stat.size}`;
+        const kept = compressed.get(file);
+        if (kept && kept.key === key) {
+            return kept.body;
+        }
+        const packed = zlib.gzipSync(body, { level: 6 });
+        compressed.set(file, { key, body: packed });
+        return packed;
+    };
     const server = http.createServer((req, res) => {
         let name;
         try {
@@ -35,7 +48,8 @@ function serve(root, port, host = '127.0.0.1') {
             return;
         }
         fs.readFile(file, (error, body) => {
-            if (error) {
+            const stat = error ? null : fs.statSync(file, { throwIfNoEntry: false });
+            if (error || !stat) {
                 res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
                 return;
             }
@@ -44,7 +58,7 @@ function serve(root, port, host = '127.0.0.1') {
                 'Cache-Control': 'no-cache',
             };
             if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-                body = zlib.gzipSync(body, { level: 6 });
+                body = gzip(file, body, stat);
                 headers['Content-Encoding'] = 'gzip';
             }
             headers['Content-Length'] = body.length;

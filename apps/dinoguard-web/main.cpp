@@ -1,11 +1,13 @@
 // The game in a browser page: the catalogues and fonts come preloaded with the page, the
 // player's folder is the page's lasting storage (mounted and read back before the world
 // starts), and the page's animation frames run the same frame as the desktop's window.
-// ?autoplay&level=N lets the bot play level N (the speed checks).
+// ?autoplay&level=N lets the bot play level N (the speed checks); ?cloud=URL names the
+// cloud-save server; ?dev shows the test panel, as the desktop's --dev.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cloud/FetchCloudBackend.h"
 #include "content/CatalogueLoader.h"
 #include "content/bot/Bot.h"
 #include "content/scene/GameScene.h"
@@ -30,6 +33,7 @@
 #include "frontend/web/WebServices.h"
 #include "frontend/widgets/WidgetDrawer.h"
 #include "level/ShopItem.h"
+#include "persistence/FirebaseManager.h"
 #include "persistence/PreferenceKeys.h"
 #include "platform/engine/World.h"
 #include "platform/input/ControlSettings.h"
@@ -37,6 +41,7 @@
 #include "platform/services/Clock.h"
 #include "platform/services/Vibration.h"
 #include "ui/UIManager.h"
+#include "ui/audio/AudioManager.h"
 #include "ui/menus/PanelManager.h"
 #include "weapons/CombinedAimingAndFiring.h"
 #include "weapons/MachineGun.h"
@@ -182,6 +187,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dinoguard_widget(void* arg, const ch
 
 namespace {
 
+// clang-format off
+// When the first frame was handed to the browser, for the speed figures.
+EM_JS(void, dinoguard_first_frame_drawn, (), { Module.dinoguardFirstFrameAt = performance.now(); });
+// clang-format on
+
+void MakeSounds(void* arg) {
+    Game& game = *static_cast<Game*>(arg);
+    if (dg::AudioManager* audio = game.scene.audio) {
+        dg::SynthesiseGameSounds().AssignTo(*audio);
+        audio->PlayMusic();
+    }
+}
+
 void Start(Game& game) {
     dg::WorldConfig config;
     config.seed = 1;
@@ -202,9 +220,21 @@ void Start(Game& game) {
     sceneOptions.ads = game.services.ads;
     sceneOptions.store = game.services.store;
     sceneOptions.notifications = notifications;
+    sceneOptions.cloud = dg::cloud::MakeWebCloudBackend(world.mainThread, config.dataFolder,
+                                                        Query("cloud"), world.log);
+    // As the desktop's --dev: the test panel (its cloud sync and load among them).
+    sceneOptions.devTools = dinoguard_has_query("dev") != 0;
     game.scene = dg::BuildGameScene(world, game.catalogues, sceneOptions);
+    if (game.scene.firebase) {
+        // Nothing can answer while the page waits: the quit's upload goes out unwaited for.
+        game.scene.firebase->quitGrace = std::chrono::milliseconds(0);
+    }
+    // Making the sounds takes the page longer than the rest of its start together, and the
+    // first picture needs none of them (nor can a browser play any before the first tap): they
+    // are made just after it, and the music, which would start with the first frame, starts
+    // once they are there.
     if (game.scene.audio) {
-        dg::SynthesiseGameSounds().AssignTo(*game.scene.audio);
+        game.scene.audio->gameMusic.clear();
     }
     // A browser on a computer has a mouse and keys.
     auto& controls = world.CreateObject("Desktop Controls").AddComponent<dg::DesktopControls>();
@@ -213,7 +243,15 @@ void Start(Game& game) {
     controls.ui = game.scene.ui;
     dinoguard_publish(&game);
     dg::WebOptions options = Options(game);
-    options.afterFrame = [&sound] { sound.Pump(); };
+    options.afterFrame = [&game, &sound, first = true]() mutable {
+        if (first) {
+            first = false;
+            dinoguard_first_frame_drawn();
+            // In a task of its own, so the browser shows the first frame meanwhile.
+            emscripten_async_call(MakeSounds, &game, 0);
+        }
+        sound.Pump();
+    };
     if (!dg::RunWeb(world, std::move(options))) {
         std::fprintf(stderr, "dinoguard: this browser has no WebGL 2\n");
     }

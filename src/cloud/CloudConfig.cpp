@@ -124,4 +124,12 @@ std::optional<ServerUrl> ParseServerUrl(const std::string& url, std::string& err
     return server;
 }
 
+std::optional<ServerUrl> ConfiguredServer(const CloudConfig& config, std::string& why) {
+    if (config.url.empty()) {
+        why = config.problem.empty() ? "no cloud server configured" : config.problem;
+        return std::nullopt;
+    }
+    return ParseServerUrl(config.url, why);
+}
+
 }  // namespace dg::cloud

@@ -40,4 +40,8 @@ struct ServerUrl {
 // and puts the reason in `error`.
 std::optional<ServerUrl> ParseServerUrl(const std::string& url, std::string& error);
 
+// The configuration's server, or nothing with the reason (none configured, or not usable) in
+// `why`.
+std::optional<ServerUrl> ConfiguredServer(const CloudConfig& config, std::string& why);
+
 }  // namespace dg::cloud

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cloud/Crypto.h"
+#include "cloud/CloudProtocol.h"
 
 namespace dg::cloud {
 namespace {
@@ -46,6 +46,44 @@ std::optional<json> ReadAll(const std::filesystem::path& path, bool& broken) {
 }
 
 }  // namespace
+
+std::optional<CloudIdentity> ParseCloudIdentity(std::string_view text) {
+    return Parse(json::parse(text, nullptr, false));
+}
+
+std::string ForgottenIdentityWarning(const std::string& serverUrl) {
+    return "The cloud server " + serverUrl +
+           " no longer knows this device's identity; signing up again.";
+}
+
+std::string ReplacedIdentityWarning(const std::string& serverUrl,
+                                    const std::filesystem::path& keptCopy) {
+    return "The cloud identity for " + serverUrl + " was replaced; the old one is kept in " +
+           keptCopy.string();
+}
+
+CloudIdentityFile::Adopted CloudIdentityFile::Adopt(const std::string& serverUrl,
+                                                    const CloudIdentity& identity,
+                                                    bool replacing) const {
+    Adopted adopted;
+    if (replacing) {
+        adopted.replacedCopy = KeepReplaced();
+        if (adopted.replacedCopy.empty()) {
+            // The refusal may be a proxy's mistake: the old identity, and the cloud copy it
+            // holds, must not go without a copy.
+            adopted.error = "cannot keep a copy of " + path_.string() +
+                            " before its identity for " + serverUrl + " is replaced";
+            return adopted;
+        }
+    }
+    const files::WriteResult written = Store(serverUrl, identity);
+    if (!written.ok) {
+        // Without the file the next start would sign up again and lose this identity's save.
+        adopted.error =
+            "cannot keep the cloud identity in " + path_.string() + ": " + written.error;
+    }
+    return adopted;
+}
 
 CloudIdentityFile::Loaded CloudIdentityFile::Load(const std::string& serverUrl) const {
     bool broken = false;

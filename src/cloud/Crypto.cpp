@@ -12,7 +12,6 @@ namespace dg::cloud {
 namespace {
 
 constexpr size_t kTokenBytes = 32;
-constexpr size_t kTokenChars = 43;  // ceil(32 * 8 / 6)
 
 std::string Hex(const unsigned char* bytes, size_t count) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -23,11 +22,6 @@ std::string Hex(const unsigned char* bytes, size_t count) {
         text.push_back(kDigits[bytes[i] & 0x0F]);
     }
     return text;
-}
-
-bool IsBase64UrlChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_';
 }
 
 }  // namespace
@@ -82,32 +76,6 @@ std::string NewUserId() {
 
 std::string NewToken() {
     return Base64Url(RandomBytes(kTokenBytes));
-}
-
-bool LooksLikeToken(std::string_view text) {
-    if (text.size() != kTokenChars) {
-        return false;
-    }
-    for (const char c : text) {
-        if (!IsBase64UrlChar(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool LooksLikeUserId(std::string_view text) {
-    if (text.empty() || text.size() > 64) {
-        return false;
-    }
-    for (const char c : text) {
-        const bool letterOrDigit =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!letterOrDigit && c != '-') {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string TokenHash(std::string_view token) {

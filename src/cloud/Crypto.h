@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "cloud/CloudProtocol.h"
+
 struct evp_md_st;
 
 namespace dg::cloud {
@@ -19,10 +21,6 @@ std::string NewUserId();
 
 // 256 random bits as 43 base64url characters.
 std::string NewToken();
-bool LooksLikeToken(std::string_view text);
-
-// What may name a user in a path: 1 to 64 letters, digits and dashes (a UUID is one).
-bool LooksLikeUserId(std::string_view text);
 
 // SHA-256 of the token text as 64 lower-case hex digits: what the server keeps instead of the
 // token itself.

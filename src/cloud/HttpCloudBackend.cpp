@@ -4,16 +4,13 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
 
-#include "cloud/Crypto.h"
+#include "cloud/CloudProtocol.h"
 
 namespace dg::cloud {
 namespace {
-
-using nlohmann::json;
 
 constexpr const char* kJsonContentType = "application/json";
 
@@ -22,17 +19,8 @@ std::string NoAnswer(const ServerUrl& server, const httplib::Result& result) {
            " does not answer: " + httplib::to_string(result.error());
 }
 
-// "HTTP 403: this token belongs to another user": the status and the server's own reason.
 std::string Refusal(const httplib::Response& response) {
-    std::string text = "HTTP " + std::to_string(response.status);
-    const json body = json::parse(response.body, nullptr, false);
-    if (body.is_object()) {
-        const auto error = body.find("error");
-        if (error != body.end() && error->is_string()) {
-            text += ": " + error->get<std::string>();
-        }
-    }
-    return text;
+    return RefusalText(response.status, response.body);
 }
 
 }  // namespace
@@ -41,13 +29,9 @@ HttpCloudBackend::HttpCloudBackend(MainThreadQueue& mainThread, CloudConfig conf
     : mainThread_(mainThread),
       config_(std::move(config)),
       log_(log),
+      server_(ConfiguredServer(config_, unavailable_)),
       identityFile_(config_.dataFolder),
       alive_(std::make_shared<std::atomic<bool>>(true)) {
-    if (config_.url.empty()) {
-        unavailable_ = config_.problem.empty() ? "no cloud server configured" : config_.problem;
-    } else {
-        server_ = ParseServerUrl(config_.url, unavailable_);
-    }
     if (server_) {
         http_ = std::make_unique<httplib::Client>(server_->schemeHostPort);
         if (!config_.caCertFile.empty()) {
@@ -205,10 +189,8 @@ std::pair<CloudResult, std::optional<CloudUser>> HttpCloudBackend::SignIn() {
             identity_ = std::move(stored.identity);
             return signedIn();
         }
-        Complete([&log = log_, url = server_->Text()] {
-            log.Warning("The cloud server " + url +
-                        " no longer knows this device's identity; signing up again.");
-        });
+        Complete(
+            [&log = log_, url = server_->Text()] { log.Warning(ForgottenIdentityWarning(url)); });
     }
 
     std::string signUpError;
@@ -216,30 +198,17 @@ std::pair<CloudResult, std::optional<CloudUser>> HttpCloudBackend::SignIn() {
     if (!signedUp) {
         return failed(signUpError);
     }
-    CloudIdentity identity = std::move(*signedUp);
-    std::filesystem::path replaced;
-    if (replacing) {
-        replaced = identityFile_.KeepReplaced();
-        if (replaced.empty()) {
-            // The refusal may be a proxy's mistake: the old identity, and the cloud copy it
-            // holds, must not go without a copy.
-            return failed("cannot keep a copy of " + identityFile_.path().string() +
-                          " before its identity for " + server_->Text() + " is replaced");
-        }
-    }
-    const files::WriteResult written = identityFile_.Store(server_->Text(), identity);
-    if (!written.ok) {
-        // Without the file the next start would sign up again and lose this identity's save.
-        return failed("cannot keep the cloud identity in " + identityFile_.path().string() + ": " +
-                      written.error);
+    const CloudIdentityFile::Adopted adopted =
+        identityFile_.Adopt(server_->Text(), *signedUp, replacing);
+    if (!adopted.error.empty()) {
+        return failed(adopted.error);
     }
     if (replacing) {
-        Complete([&log = log_, url = server_->Text(), replaced] {
-            log.Warning("The cloud identity for " + url + " was replaced; the old one is kept in " +
-                        replaced.string());
+        Complete([&log = log_, url = server_->Text(), copy = adopted.replacedCopy] {
+            log.Warning(ReplacedIdentityWarning(url, copy));
         });
     }
-    identity_ = std::move(identity);
+    identity_ = std::move(*signedUp);
     return signedIn();
 }
 
@@ -264,29 +233,16 @@ std::optional<CloudIdentity> HttpCloudBackend::SignUp(std::string& error) {
         error = "the cloud server refused the sign-up: " + Refusal(*result);
         return std::nullopt;
     }
-    const json answer = json::parse(result->body, nullptr, false);
-    CloudIdentity identity;
-    if (answer.is_object() && answer.contains("userId") && answer["userId"].is_string() &&
-        answer.contains("token") && answer["token"].is_string()) {
-        identity = {answer["userId"].get<std::string>(), answer["token"].get<std::string>()};
-    }
-    std::string pathError;
-    if (!SavePath("saves/" + identity.userId, pathError) || !LooksLikeToken(identity.token)) {
+    std::optional<CloudIdentity> identity = ParseCloudIdentity(result->body);
+    if (!identity) {
         error = "the cloud server's sign-up answer is malformed";
-        return std::nullopt;
     }
     return identity;
 }
 
 std::optional<std::string> HttpCloudBackend::SavePath(const std::string& path,
                                                       std::string& error) const {
-    constexpr std::string_view kSaves = "saves/";
-    const std::string_view view(path);
-    if (!view.starts_with(kSaves) || !LooksLikeUserId(view.substr(kSaves.size()))) {
-        error = "unsupported database path \"" + path + "\": only saves/<user id> is stored";
-        return std::nullopt;
-    }
-    return server_->basePath + "/v1/saves/" + path.substr(kSaves.size());
+    return SaveServerPath(server_->basePath, path, error);
 }
 
 void HttpCloudBackend::SetRawJsonValue(const std::string& path, std::string json,

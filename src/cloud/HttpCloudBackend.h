@@ -63,8 +63,8 @@ class HttpCloudBackend : public CloudBackend {
     MainThreadQueue& mainThread_;
     const CloudConfig config_;
     Log& log_;
-    std::optional<ServerUrl> server_;
     std::string unavailable_;  // why there is no server to talk to
+    std::optional<ServerUrl> server_;
     const CloudIdentityFile identityFile_;
 
     // Touched by the worker only (stop() excepted, which httplib allows from any thread).

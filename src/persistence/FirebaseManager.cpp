@@ -69,7 +69,9 @@ void FirebaseManager::SignIn() {
 
 void FirebaseManager::OnApplicationQuit() {
     const std::shared_ptr<bool> reported = StartUpload();
-    if (!reported) {
+    // Without a grace (a browser page, whose answers come only after this returns) the upload
+    // is on its way and its outcome is reported if the page still runs by then.
+    if (!reported || quitGrace.count() <= 0) {
         return;
     }
     // No frame runs after this: run the completions here until the upload's has come.

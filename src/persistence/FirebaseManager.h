@@ -15,7 +15,8 @@ class FirebaseManager : public Behaviour<FirebaseManager> {
   public:
     // Configuration.
     std::shared_ptr<CloudBackend> backend;
-    // How long quitting waits for the upload it starts, so its outcome reaches the log.
+    // How long quitting waits for the upload it starts, so its outcome reaches the log; none
+    // where nothing can arrive while it waits (a browser page).
     std::chrono::milliseconds quitGrace{std::chrono::seconds(3)};
 
     void Awake() override;

@@ -189,6 +189,18 @@ TEST(CloudSave, QuitWaitsForItsUploadWithinTheGraceAndLogsTheOutcome) {
     }
 }
 
+TEST(CloudSave, QuitWithoutAGraceStartsTheUploadAndReturnsAtOnce) {
+    TempFolder folder;
+    PersistenceScene s(folder.path());
+    SignIn(s);
+    s.cloud->quitGrace = std::chrono::milliseconds(0);
+    s.backend->holdCompletions = true;
+    s.world.Shutdown();
+    EXPECT_EQ(s.backend->writes, 1);
+    EXPECT_FALSE(s.log->Contains(LogLevel::Warning,
+                                 "Failed to upload save: no answer within 0 ms of quitting"));
+}
+
 TEST(CloudSave, SecondComponentIsDestroyedAsADuplicate) {
     TempFolder folder;
     PersistenceScene s(folder.path());

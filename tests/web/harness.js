@@ -3,6 +3,9 @@
 // state (window.Module.dinoguardState / dinoguardWidget) to read the game back.
 'use strict';
 const path = require('path');
+const fs = require('fs');
+const os = require('os');
+const { spawn } = require('child_process');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../scripts/web-serve.js');
 
@@ -23,6 +26,69 @@ async function start() {
 async function stop(env) {
     await env.browser.close();
     env.server.close();
+}
+
+// A real cloud-save server on a free port of 127.0.0.1 that lets pages of `origin` call it,
+// with a database of its own; `url` once it serves.
+async function startCloud(origin) {
+    const server = process.env.DINOGUARD_CLOUD_SERVER ||
+        path.join(ROOT, 'build/release/apps/dinoguard-cloud/dinoguard-cloud');
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'dinoguard-web-cloud-'));
+    const child = spawn(server, ['--listen', '127.0.0.1:0', '--db', `sqlite:${folder}/cloud.db`,
+                                 '--threads', '2', '--db-connections', '2', '--allow-origin', origin]);
+    let output = '';
+    const url = await new Promise((resolve, reject) => {
+        const look = (chunk) => {
+            output += chunk;
+            const serving = output.match(/serving http on (127\.0\.0\.1:\d+)/);
+            if (serving) {
+                resolve(`http://${serving[1]}`);
+            }
+        };
+        child.stdout.on('data', look);
+        child.stderr.on('data', look);
+        child.on('error', reject);
+        child.on('exit', (code) => reject(new Error(`${server} ended (${code}): ${output}`)));
+    });
+    const stop = async () => {
+        if (child.exitCode === null) {
+            const ended = new Promise((resolve) => child.once('exit', resolve));
+            child.kill('SIGTERM');
+            await ended;
+        }
+        fs.rmSync(folder, { recursive: true, force: true });
+    };
+    return { url, stop };
+}
+
+// Sends the page out of sight and back: the game saves, and the page copies its files to
+// lasting storage before this returns.
+async function hideAndShow(p) {
+    const stored = await p.page.evaluate(() => window.Module.dinoguardSaved || 0);
+    await p.page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await p.page.waitForFunction((n) => (window.Module.dinoguardSaved || 0) > n, stored);
+    await p.page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+}
+
+// Waits for a line of the page's log that contains `text`; returns it.
+async function logLine(p, text, timeout = 20000) {
+    const end = Date.now() + timeout;
+    while (Date.now() < end) {
+        const line = p.log.find((l) => l.includes(text));
+        if (line) {
+            return line;
+        }
+        await p.page.waitForTimeout(100);
+    }
+    throw new Error(`no "${text}" in the page's log:\n` + p.log.slice(-15).join('\n'));
 }
 
 // A phone held in landscape: touch, a mobile viewport, one CSS pixel per device pixel so
@@ -135,5 +201,5 @@ async function variety(p, png) {
 
 module.exports = {
     start, stop, phone, open, state, widget, waitFor, centre, tapWidget, firstLaunchIntoPlay,
-    touch, orientation, variety, PHONE, BUILD,
+    touch, orientation, variety, startCloud, hideAndShow, logLine, PHONE, BUILD,
 };

@@ -71,19 +71,8 @@ test('web.HiddenPagePausesAndItsSaveSurvivesAReload', () => withPhone(async (p) 
     await h.open(p, env.url);
     await h.firstLaunchIntoPlay(p);
     // Going out of sight saves, and the page copies the files to lasting storage.
-    const stored = await p.page.evaluate(() => window.Module.dinoguardSaved || 0);
-    await p.page.evaluate(() => {
-        Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-        document.dispatchEvent(new Event('visibilitychange'));
-    });
-    await p.page.waitForFunction((n) => (window.Module.dinoguardSaved || 0) > n, stored);
+    await h.hideAndShow(p);
     // Out of sight, play stands still (a frame runs when the page is back).
-    await p.page.evaluate(() => {
-        Object.defineProperty(document, 'hidden', { value: false, configurable: true });
-        Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
-        document.dispatchEvent(new Event('visibilitychange'));
-    });
     assert.ok((await h.waitFor(p, (st) => st.paused, 5000)).paused, 'hidden pauses play');
     p.log.length = 0;
     await p.page.reload();
@@ -120,3 +109,52 @@ test('web.StartsOfflineFromTheServiceWorker', () => withPhone(async (p) => {
     const s = await h.waitFor(p, (st) => st.frame > 3);
     assert.equal(s.panel, 'Intro');
 }));
+
+test('web.CloudSignsInAndUploadsToADinoguardCloudServer', async () => {
+    const cloud = await h.startCloud(new URL(env.url).origin);
+    try {
+        await withPhone(async (p) => {
+            const page = `${env.url}?dev&cloud=${encodeURIComponent(cloud.url)}`;
+            await h.open(p, page);
+            const userId = (await h.logLine(p, 'Signed in as user: ')).split('Signed in as user: ')[1].trim();
+            // Past the intro, a new visit opens on the menu, whose test panel holds the sync.
+            for (let i = 0; i < 20 && (await h.state(p)).panel === 'Intro'; i++) {
+                await h.tapWidget(p, 'Next Button');
+                await p.page.waitForTimeout(400);
+            }
+            await h.hideAndShow(p);
+            p.log.length = 0;
+            await p.page.goto(`${env.url}?dev`);
+            await h.waitFor(p, (s) => s.frame > 3);
+            // The page keeps both the server's address and its identity there.
+            assert.ok((await h.logLine(p, 'Signed in as user: ')).endsWith(userId), p.log.join('\n'));
+            await h.tapWidget(p, 'Test Menu Button');
+            await h.tapWidget(p, 'Sync');
+            await h.logLine(p, 'Save uploaded to cloud.');
+            const identity = await p.page.evaluate(
+                () => JSON.parse(FS.readFile('/save/cloud-identity.json', { encoding: 'utf8' })));
+            const answer = await fetch(`${cloud.url}/v1/saves/${userId}`, {
+                headers: { Authorization: `Bearer ${identity[cloud.url].token}` },
+            });
+            assert.equal(answer.status, 200);
+            const save = await answer.json();
+            assert.equal(save.maxMapLevel, (await h.state(p)).maxMapLevel);
+        });
+    } finally {
+        await cloud.stop();
+    }
+});
+
+test('web.CloudStaysOffForAPageFromAnOriginTheServerDoesNotList', async () => {
+    const cloud = await h.startCloud('https://play.example.org');
+    try {
+        await withPhone(async (p) => {
+            await h.open(p, `${env.url}?cloud=${encodeURIComponent(cloud.url)}`);
+            const line = await h.logLine(p, 'Firebase dependencies failed: ');
+            assert.match(line, /does not answer/);
+            assert.ok(!p.log.some((l) => l.includes('Signed in as user: ')), p.log.join('\n'));
+        });
+    } finally {
+        await cloud.stop();
+    }
+});

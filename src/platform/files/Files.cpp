@@ -4,13 +4,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 namespace dg::files {
 namespace {
@@ -115,16 +116,23 @@ int RemoveStaleTemporaries(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Block by block: a stream copied through its buffer goes a character at a time, which
+    // the browser build feels at start-up.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               &std::fclose);
+    if (!file) {
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
+    std::string bytes;
+    std::array<char, 16 * 1024> block;
+    size_t got = 0;
+    while ((got = std::fread(block.data(), 1, block.size(), file.get())) > 0) {
+        bytes.append(block.data(), got);
+    }
+    if (std::ferror(file.get())) {
         return std::nullopt;
     }
-    return ss.str();
+    return bytes;
 }
 
 std::string UtcTimestamp() {
