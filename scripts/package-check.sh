@@ -97,7 +97,7 @@ done
 server=$!
 port=""
 for _ in $(seq 100); do
-    port="$(sed -n 's/.*serving http on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log")"
+    port="$(sed -n 's/.*serving http on 127\.0\.0\.1:\([0-9]*\) with .*/\1/p' "$work/server.log")"
     [ -n "$port" ] && break
     sleep 0.05
 done

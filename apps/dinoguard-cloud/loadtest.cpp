@@ -241,11 +241,7 @@ bool Goal(const PhaseResult& r, double perSecond) {
     return met;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    CLI::App app{"dinoguard-cloud-load: a bounded load run against dinoguard-cloud on 127.0.0.1"};
+void AddOptions(CLI::App& app, Options& options) {
     app.set_version_flag("--version", std::string("dinoguard-cloud-load ") + dg::kVersion);
     app.add_option("--target", options.target,
                    "a running server, http://127.0.0.1:PORT (default: start one here)");
@@ -279,6 +275,145 @@ int main(int argc, char** argv) {
                    "connections held open without a request through the run")
         ->capture_default_str()
         ->check(CLI::Range(0, 100000));
+}
+
+// The server a run starts in this process when no --target names one; the server goes
+// before its store.
+struct LocalServer {
+    std::unique_ptr<dg::cloud::SaveStore> store;
+    std::unique_ptr<dg::cloud::CloudServer> server;
+    std::filesystem::path tempDb;
+
+    // Stops the server and removes the temporary database it was given, if any.
+    void Stop() {
+        server.reset();
+        store.reset();
+        if (!tempDb.empty()) {
+            std::error_code ec;
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                std::filesystem::remove(tempDb.string() + suffix, ec);
+            }
+        }
+    }
+};
+
+// Starts the server on a free port of 127.0.0.1 and aims the run at it; false when it cannot.
+bool StartLocalServer(Options& options, dg::Log& log, LocalServer& local) {
+    if (options.db.empty()) {
+        local.tempDb = std::filesystem::temp_directory_path() /
+                       ("dinoguard-cloud-load-" + std::to_string(::getpid()) + ".db");
+        options.db = "sqlite:" + local.tempDb.string();
+    }
+    try {
+        local.store = dg::cloud::OpenSaveStore(options.db, {options.dbConnections});
+        dg::cloud::CloudServerOptions serverOptions;
+        serverOptions.threads = options.serverThreads;
+        serverOptions.signupsPerMinute = 0;
+        // Every client of the run, idle ones included, comes from 127.0.0.1.
+        serverOptions.maxConnectionsPerAddress = 0;
+        local.server = std::make_unique<dg::cloud::CloudServer>(*local.store, serverOptions, log);
+        const int port = local.server->Bind("127.0.0.1", 0);
+        local.server->Start();
+        options.target = "http://127.0.0.1:" + std::to_string(port);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dinoguard-cloud-load: cannot start a server: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+// The run's users and its three phases. Worker w's i-th request goes to its user number
+// (i mod owned) * connections + w.
+class Workload {
+  public:
+    explicit Workload(const Options& options)
+        : options_(options), users_(static_cast<size_t>(options.users)) {}
+
+    PhaseResult SignUp() {
+        return RunPhase(
+            "sign-up", options_, options_.users, [this](int w) { return OwnedCount(w); },
+            [this](httplib::Client& client, int w, int64_t i) {
+                User& user = Owned(w, i);
+                const auto res = client.Post("/v1/accounts/anonymous");
+                if (!res) {
+                    return -1;
+                }
+                const json answer = json::parse(res->body, nullptr, false);
+                if (res->status != 201 || !answer.is_object() || !answer.contains("userId") ||
+                    !answer.contains("token")) {
+                    ReportFirstWrong(wrongReported_, "sign-up", *res);
+                    return 1;
+                }
+                user.id = answer["userId"].get<std::string>();
+                user.token = answer["token"].get<std::string>();
+                return 0;
+            });
+    }
+
+    bool AllSignedUp() const {
+        return std::all_of(users_.begin(), users_.end(),
+                           [](const User& u) { return !u.token.empty(); });
+    }
+
+    PhaseResult Upload() {
+        return RunPhase("upload", options_, options_.uploads, Unlimited,
+                        [this](httplib::Client& client, int w, int64_t i) {
+                            User& user = Owned(w, i);
+                            ++user.version;
+                            std::string body = SaveBody(user, options_.payloadBytes);
+                            const auto res = client.Put("/v1/saves/" + user.id, Auth(user), body,
+                                                        "application/json");
+                            if (!res) {
+                                return -1;
+                            }
+                            if (res->status != 204) {
+                                ReportFirstWrong(wrongReported_, "upload", *res);
+                                return 1;
+                            }
+                            user.lastBody = std::move(body);
+                            return 0;
+                        });
+    }
+
+    PhaseResult Load() {
+        return RunPhase("load", options_, options_.loads, Unlimited,
+                        [this](httplib::Client& client, int w, int64_t i) {
+                            const User& user = Owned(w, i);
+                            const auto res = client.Get("/v1/saves/" + user.id, Auth(user));
+                            if (!res) {
+                                return -1;
+                            }
+                            const bool due = user.lastBody.empty()
+                                                 ? res->status == 404
+                                                 : res->status == 200 && res->body == user.lastBody;
+                            if (!due) {
+                                ReportFirstWrong(wrongReported_, "load", *res);
+                            }
+                            return due ? 0 : 1;
+                        });
+    }
+
+  private:
+    static int64_t Unlimited(int) { return INT64_MAX; }
+    int64_t OwnedCount(int w) const {
+        const int c = options_.connections;
+        return (options_.users - w + c - 1) / c;
+    }
+    User& Owned(int w, int64_t i) {
+        return users_[static_cast<size_t>((i % OwnedCount(w)) * options_.connections + w)];
+    }
+
+    const Options& options_;
+    std::vector<User> users_;
+    std::atomic<bool> wrongReported_{false};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app{"dinoguard-cloud-load: a bounded load run against dinoguard-cloud on 127.0.0.1"};
+    AddOptions(app, options);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -291,28 +426,9 @@ int main(int argc, char** argv) {
 
     dg::Log log;
     log.AddSink(std::make_shared<dg::SpdlogSink>());
-    std::unique_ptr<dg::cloud::SaveStore> store;
-    std::unique_ptr<dg::cloud::CloudServer> server;
-    std::filesystem::path tempDb;
+    LocalServer local;
     if (options.target.empty()) {
-        if (options.db.empty()) {
-            tempDb = std::filesystem::temp_directory_path() /
-                     ("dinoguard-cloud-load-" + std::to_string(::getpid()) + ".db");
-            options.db = "sqlite:" + tempDb.string();
-        }
-        try {
-            store = dg::cloud::OpenSaveStore(options.db, {options.dbConnections});
-            dg::cloud::CloudServerOptions serverOptions;
-            serverOptions.threads = options.serverThreads;
-            serverOptions.signupsPerMinute = 0;
-            // Every client of the run, idle ones included, comes from 127.0.0.1.
-            serverOptions.maxConnectionsPerAddress = 0;
-            server = std::make_unique<dg::cloud::CloudServer>(*store, serverOptions, log);
-            const int port = server->Bind("127.0.0.1", 0);
-            server->Start();
-            options.target = "http://127.0.0.1:" + std::to_string(port);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "dinoguard-cloud-load: cannot start a server: %s\n", e.what());
+        if (!StartLocalServer(options, log, local)) {
             return 2;
         }
     } else if (!IsLoopbackTarget(options.target)) {
@@ -331,91 +447,23 @@ int main(int argc, char** argv) {
                 options.target.c_str(), options.connections, idle.open(), options.users,
                 options.payloadBytes);
 
-    std::vector<User> users(static_cast<size_t>(options.users));
-    std::atomic<bool> wrongReported{false};
-    const int c = options.connections;
-    // Worker w's i-th request goes to its user number (i mod owned) * c + w.
-    const auto ownedCount = [&](int w) -> int64_t { return (options.users - w + c - 1) / c; };
-    const auto owned = [&](int w, int64_t i) -> User& {
-        return users[static_cast<size_t>((i % ownedCount(w)) * c + w)];
-    };
-    const auto unlimited = [](int) { return INT64_MAX; };
-
-    PhaseResult signups =
-        RunPhase("sign-up", options, options.users, ownedCount,
-                 [&](httplib::Client& client, int w, int64_t i) {
-                     User& user = owned(w, i);
-                     const auto res = client.Post("/v1/accounts/anonymous");
-                     if (!res) {
-                         return -1;
-                     }
-                     const json answer = json::parse(res->body, nullptr, false);
-                     if (res->status != 201 || !answer.is_object() || !answer.contains("userId") ||
-                         !answer.contains("token")) {
-                         ReportFirstWrong(wrongReported, "sign-up", *res);
-                         return 1;
-                     }
-                     user.id = answer["userId"].get<std::string>();
-                     user.token = answer["token"].get<std::string>();
-                     return 0;
-                 });
+    Workload work(options);
+    PhaseResult signups = work.SignUp();
     Print(signups);
-    const bool allSigned =
-        std::all_of(users.begin(), users.end(), [](const User& u) { return !u.token.empty(); });
-    if (!allSigned) {
+    if (!work.AllSignedUp()) {
         std::fprintf(stderr,
                      "dinoguard-cloud-load: not every user could sign up (a server with a sign-up "
                      "limit needs --signup-limit 0 for a load run)\n");
         return 1;
     }
-
-    PhaseResult uploads =
-        RunPhase("upload", options, options.uploads, unlimited,
-                 [&](httplib::Client& client, int w, int64_t i) {
-                     User& user = owned(w, i);
-                     ++user.version;
-                     std::string body = SaveBody(user, options.payloadBytes);
-                     const auto res =
-                         client.Put("/v1/saves/" + user.id, Auth(user), body, "application/json");
-                     if (!res) {
-                         return -1;
-                     }
-                     if (res->status != 204) {
-                         ReportFirstWrong(wrongReported, "upload", *res);
-                         return 1;
-                     }
-                     user.lastBody = std::move(body);
-                     return 0;
-                 });
+    PhaseResult uploads = work.Upload();
     Print(uploads);
-
-    PhaseResult loads = RunPhase(
-        "load", options, options.loads, unlimited, [&](httplib::Client& client, int w, int64_t i) {
-            const User& user = owned(w, i);
-            const auto res = client.Get("/v1/saves/" + user.id, Auth(user));
-            if (!res) {
-                return -1;
-            }
-            const bool due = user.lastBody.empty()
-                                 ? res->status == 404
-                                 : res->status == 200 && res->body == user.lastBody;
-            if (!due) {
-                ReportFirstWrong(wrongReported, "load", *res);
-            }
-            return due ? 0 : 1;
-        });
+    PhaseResult loads = work.Load();
     Print(loads);
 
     const bool uploadGoal = Goal(uploads, 15000);
     const bool loadGoal = Goal(loads, 90000);
-    server.reset();
-    store.reset();
-    if (!tempDb.empty()) {
-        std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            std::filesystem::remove(tempDb.string() + suffix, ec);
-        }
-    }
+    local.Stop();
     const bool correct =
         signups.lost + signups.wrong + uploads.lost + uploads.wrong + loads.lost + loads.wrong == 0;
     if (!correct) {

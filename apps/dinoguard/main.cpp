@@ -25,13 +25,13 @@
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "economy/InAppStore.h"
+#include "frontend/app/DesktopServices.h"
 #include "frontend/audio/OpenAlAudioBackend.h"
 #include "frontend/audio/Synth.h"
 #include "frontend/audio/WavExport.h"
 #include "frontend/controls/DesktopControls.h"
 #include "frontend/sdl/DesktopApp.h"
 #include "frontend/services/DesktopNotifications.h"
-#include "frontend/app/DesktopServices.h"
 #include "frontend/services/DesktopSystemBrowser.h"
 #include "frontend/services/HouseAdNetwork.h"
 #include "frontend/services/NotificationToasts.h"
@@ -143,51 +143,53 @@ bool QuitRequested() {
            (sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1);
 }
 
-int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, int first,
-                int last) {
-    if (!options.autoplay) {
-        // The start-up and the first launch, up to where a player's first input is awaited.
-        for (int i = 0; i < 3; ++i) {
-            world.Step(kFrame);
-        }
-        std::printf("start-up done: menu panel \"%s\", level %d, %s\n",
-                    scene.panels->currentPanelName.c_str(), scene.gameManager->currentLevelId,
-                    scene.gameManager->isLevelStarted ? "level started" : "no level started");
-        return 0;
+// The start-up and the first launch, up to where a player's first input is awaited.
+int RunStartUp(dg::World& world, const dg::GameScene& scene) {
+    for (int i = 0; i < 3; ++i) {
+        world.Step(kFrame);
     }
-    dg::BotOptions botOptions;
-    botOptions.firstLevel = first;
-    botOptions.lastLevel = last;
-    botOptions.maxSecondsPerLevel = options.maxSeconds;
-    dg::Bot bot(world, scene, botOptions);
-    const auto started = std::chrono::steady_clock::now();
-    // Bound on the whole run: every level's attempts at their game-time bound, and menu time.
-    const double frameLimit =
-        (options.maxSeconds + 120.0) * 60.0 * (last - first + 1) * botOptions.attemptsPerLevel;
-    size_t printed = 0;
+    std::printf("start-up done: menu panel \"%s\", level %d, %s\n",
+                scene.panels->currentPanelName.c_str(), scene.gameManager->currentLevelId,
+                scene.gameManager->isLevelStarted ? "level started" : "no level started");
+    return 0;
+}
+
+void PrintLevelResult(const dg::BotLevelResult& r) {
+    std::printf(
+        "level %2d  %-7s  attempt %d  time %6.1f s  kills %3d  fugitives %2d  "
+        "escaped damage %5d  gold %5d  ammo spent %5d\n",
+        r.level, r.result.c_str(), r.attempt, static_cast<double>(r.gameSeconds), r.kills,
+        r.fugitives, r.escapedDamage, r.goldEarned, r.ammoSpent);
+    std::fflush(stdout);
+}
+
+// How far a headless bot run went: its frames, its wall-clock time and whether a signal ended it.
+struct BotRun {
     double frames = 0;
+    double wallSeconds = 0;
     bool stopped = false;
-    while (!bot.finished() && frames < frameLimit && !(stopped = QuitRequested())) {
+};
+
+BotRun PlayBot(dg::World& world, dg::Bot& bot, double frameLimit) {
+    const auto started = std::chrono::steady_clock::now();
+    BotRun run;
+    size_t printed = 0;
+    while (!bot.finished() && run.frames < frameLimit && !(run.stopped = QuitRequested())) {
         bot.BeforeFrame();
         world.Step(kFrame);
-        frames += 1;
+        run.frames += 1;
         for (; printed < bot.results().size(); ++printed) {
-            const dg::BotLevelResult& r = bot.results()[printed];
-            std::printf(
-                "level %2d  %-7s  attempt %d  time %6.1f s  kills %3d  fugitives %2d  "
-                "escaped damage %5d  gold %5d  ammo spent %5d\n",
-                r.level, r.result.c_str(), r.attempt, static_cast<double>(r.gameSeconds), r.kills,
-                r.fugitives, r.escapedDamage, r.goldEarned, r.ammoSpent);
-            std::fflush(stdout);
+            PrintLevelResult(bot.results()[printed]);
         }
     }
-    const double wall =
+    run.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const double simulated = frames * kFrame;
-    int won = 0;
+    return run;
+}
+
+nlohmann::ordered_json LevelsJson(const std::vector<dg::BotLevelResult>& results) {
     nlohmann::ordered_json levels = nlohmann::ordered_json::array();
-    for (const dg::BotLevelResult& r : bot.results()) {
-        won += r.result == "won" ? 1 : 0;
+    for (const dg::BotLevelResult& r : results) {
         levels.push_back({{"level", r.level},
                           {"result", r.result},
                           {"attempt", r.attempt},
@@ -198,29 +200,45 @@ int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, 
                           {"goldEarned", r.goldEarned},
                           {"ammoSpent", r.ammoSpent}});
     }
-    const dg::GameData& data = scene.gameManager->gameData;
+    return levels;
+}
+
+bool WriteReport(const std::string& path, const nlohmann::ordered_json& report) {
+    std::ofstream out(path);
+    out << report.dump(2) << "\n";
+    if (!out) {
+        std::fprintf(stderr, "dinoguard: could not write the report to %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The run's summary line and report, and its exit code: 0 only when the bot reached the end.
+int FinishBotRun(const dg::Bot& bot, const dg::GameData& data, const BotRun& run,
+                 const Options& options, int last) {
+    const double wall = run.wallSeconds;
+    const double simulated = run.frames * kFrame;
+    const int won = static_cast<int>(
+        std::count_if(bot.results().begin(), bot.results().end(),
+                      [](const dg::BotLevelResult& r) { return r.result == "won"; }));
     std::printf(
         "summary: %zu levels played, %d won, map at level %d, gold %d, ammo %d, "
         "rockets %d; %.0f s of game in %.1f s (%.0fx real time)\n",
         bot.results().size(), won, data.maxMapLevel, data.gold, data.ammoCount, data.rocketCount,
         simulated, wall, wall > 0 ? simulated / wall : 0.0);
     if (!options.report.empty()) {
-        nlohmann::ordered_json report = {{"levels", levels},
+        nlohmann::ordered_json report = {{"levels", LevelsJson(bot.results())},
                                          {"seed", options.seed},
                                          {"won", won},
                                          {"maxMapLevel", data.maxMapLevel},
                                          {"gameSeconds", simulated},
                                          {"wallSeconds", wall},
                                          {"finished", bot.finished()}};
-        std::ofstream out(options.report);
-        out << report.dump(2) << "\n";
-        if (!out) {
-            std::fprintf(stderr, "dinoguard: could not write the report to %s\n",
-                         options.report.c_str());
+        if (!WriteReport(options.report, report)) {
             return 1;
         }
     }
-    if (stopped) {
+    if (run.stopped) {
         std::fprintf(stderr, "dinoguard: stopped by a signal before the bot was done\n");
         return 1;
     }
@@ -229,6 +247,23 @@ int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, 
         return 1;
     }
     return 0;
+}
+
+int RunHeadless(dg::World& world, dg::GameScene& scene, const Options& options, int first,
+                int last) {
+    if (!options.autoplay) {
+        return RunStartUp(world, scene);
+    }
+    dg::BotOptions botOptions;
+    botOptions.firstLevel = first;
+    botOptions.lastLevel = last;
+    botOptions.maxSecondsPerLevel = options.maxSeconds;
+    dg::Bot bot(world, scene, botOptions);
+    // Bound on the whole run: every level's attempts at their game-time bound, and menu time.
+    const double frameLimit =
+        (options.maxSeconds + 120.0) * 60.0 * (last - first + 1) * botOptions.attemptsPerLevel;
+    const BotRun run = PlayBot(world, bot, frameLimit);
+    return FinishBotRun(bot, scene.gameManager->gameData, run, options, last);
 }
 
 // A scripted window run: after the start-up it starts the asked level (as the test panel
@@ -356,10 +391,9 @@ bool EndScreenUp(const dg::GameScene& scene) {
     return ui && ui->paused && (up(ui->nextLevelButton.get()) || up(ui->replayButton.get()));
 }
 
-// The window: played by hand, or by the bot (--autoplay), or scripted up to a screenshot.
-int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices& services,
-              std::shared_ptr<dg::DesktopNotifications> notifications, const Options& options,
-              int first, int last) {
+// The window's size and title, the services' overlay, and a screenshot run's fixed frames.
+dg::DesktopOptions WindowOptions(const dg::GameScene& scene, const dg::DesktopServices& services,
+                                 const Options& options) {
     dg::DesktopOptions desktop;
     desktop.catalogues = scene.catalogues;
     desktop.overlay = services.overlay;
@@ -382,27 +416,30 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
         desktop.drawFromFrame = std::max(0, desktop.frames - 60);
         desktop.screenshotPath = options.screenshot;
     }
-    std::shared_ptr<dg::Bot> bot;
-    if (options.autoplay) {
-        dg::BotOptions botOptions;
-        botOptions.firstLevel = options.level > 0 ? options.level : first;
-        botOptions.lastLevel = options.level > 0 ? options.level : last;
-        botOptions.maxSecondsPerLevel = options.maxSeconds;
-        // An end screen is shot as the first try leaves it, won or lost.
-        if (options.show == "end") {
-            botOptions.attemptsPerLevel = 1;
-        }
-        bot = std::make_shared<dg::Bot>(world, scene, botOptions);
+    return desktop;
+}
+
+std::shared_ptr<dg::Bot> MakeWindowBot(dg::World& world, dg::GameScene& scene,
+                                       const Options& options, int first, int last) {
+    if (!options.autoplay) {
+        return nullptr;
     }
-    auto script = std::make_shared<ScreenScript>(scene, options, std::move(notifications));
-    desktop.beforeFrame = [script, bot](dg::World& w, int frame) {
-        (*script)(w, frame);
-        if (bot) {
-            bot->BeforeFrame();
-        }
-    };
+    dg::BotOptions botOptions;
+    botOptions.firstLevel = options.level > 0 ? options.level : first;
+    botOptions.lastLevel = options.level > 0 ? options.level : last;
+    botOptions.maxSecondsPerLevel = options.maxSeconds;
+    // An end screen is shot as the first try leaves it, won or lost.
+    if (options.show == "end") {
+        botOptions.attemptsPerLevel = 1;
+    }
+    return std::make_shared<dg::Bot>(world, scene, botOptions);
+}
+
+// When the run's asked screen is up, and how many frames the window runs on after it.
+void SetFinish(dg::DesktopOptions& desktop, const dg::GameScene& scene,
+               const dg::ServiceOverlay& overlay, const Options& options,
+               const std::shared_ptr<ScreenScript>& script, const std::shared_ptr<dg::Bot>& bot) {
     const dg::GameScene* shown = &scene;
-    const dg::ServiceOverlay overlay = services.overlay;
     const std::string& show = options.show;
     if (show == "end") {
         // The bot may watch the end screen's ad first; the shot is of the screen it leaves.
@@ -445,6 +482,22 @@ int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices&
     } else if (bot) {
         desktop.finished = [bot](dg::World&) { return bot->finished(); };
     }
+}
+
+// The window: played by hand, or by the bot (--autoplay), or scripted up to a screenshot.
+int RunWindow(dg::World& world, dg::GameScene& scene, const dg::DesktopServices& services,
+              std::shared_ptr<dg::DesktopNotifications> notifications, const Options& options,
+              int first, int last) {
+    dg::DesktopOptions desktop = WindowOptions(scene, services, options);
+    std::shared_ptr<dg::Bot> bot = MakeWindowBot(world, scene, options, first, last);
+    auto script = std::make_shared<ScreenScript>(scene, options, std::move(notifications));
+    desktop.beforeFrame = [script, bot](dg::World& w, int frame) {
+        (*script)(w, frame);
+        if (bot) {
+            bot->BeforeFrame();
+        }
+    };
+    SetFinish(desktop, scene, services.overlay, options, script, bot);
     return dg::RunDesktop(world, desktop);
 }
 
@@ -462,11 +515,7 @@ int ExportSounds(const std::string& folder) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    CLI::App app{"Dinoguard"};
+void AddOptions(CLI::App& app, Options& options, std::string& size) {
     app.set_version_flag("--version", std::string("dinoguard ") + dg::kVersion);
     app.add_flag("--headless", options.headless, "Run without a window");
     app.add_flag("--autoplay", options.autoplay, "Let the bot play (headless)");
@@ -489,26 +538,120 @@ int main(int argc, char** argv) {
     app.add_option("--show", options.show, "Open before the last frame (window)")
         ->check(CLI::IsMember(
             std::vector<std::string>(std::begin(kShowChoices), std::end(kShowChoices))));
-    std::string size;
     app.add_option("--size", size, "Window size WxH (window)");
     app.add_option("--export-sounds", options.exportSounds,
                    "Write every sound and music track as a 16-bit WAV into this folder and exit");
-    CLI11_PARSE(app, argc, argv);
-    if (!options.exportSounds.empty()) {
-        return ExportSounds(options.exportSounds);
-    }
+}
+
+// The checks the option parser cannot make; false (with the reason on stderr) when one fails.
+bool CheckOptions(Options& options, const std::string& size) {
     if (!size.empty() &&
         (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2 ||
          options.width < 320 || options.height < 240)) {
         std::fprintf(stderr, "dinoguard: --size wants WxH of at least 320x240, not \"%s\"\n",
                      size.c_str());
-        return 2;
+        return false;
     }
     if (options.headless &&
         (!options.screenshot.empty() || options.level > 0 || !options.show.empty())) {
         std::fprintf(stderr,
                      "dinoguard: --screenshot, --level and --show need the window; "
                      "drop --headless\n");
+        return false;
+    }
+    return true;
+}
+
+dg::WorldConfig MakeWorldConfig(const Options& options) {
+    dg::WorldConfig config;
+    config.seed = options.seed;
+    const bool scripted = !options.screenshot.empty();
+    if ((options.headless || scripted) && options.dataDir.empty()) {
+        // A bot's or a script's run never touches the player's own progress unless told to.
+        config.dataFolder = std::filesystem::temp_directory_path() /
+                            ((scripted ? "dinoguard-screenshot-" : "dinoguard-headless-") +
+                             std::to_string(options.seed));
+        std::error_code ec;
+        std::filesystem::remove_all(config.dataFolder, ec);
+    } else {
+        config.dataFolder = dg::files::ResolveDataFolder(options.dataDir);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(config.dataFolder, ec);
+    return config;
+}
+
+// The first-run cards a scripted screen or the bot would only be held up by.
+void SkipFirstRunCards(dg::World& world, const Options& options) {
+    const bool scripted = !options.screenshot.empty();
+    if (options.level > 0 || (scripted && options.show != "menu" && !options.show.empty())) {
+        // A scripted screen is one a returning player sees: the intro has been shown.
+        world.prefs.SetInt(dg::PreferenceKeys::IntroShown, 1);
+        // And has put the controls card away, unless the card is the screen asked for.
+        if (options.show != "controls") {
+            world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
+        }
+    }
+
+    if (options.autoplay) {
+        // The bot never reads the controls card.
+        world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
+    }
+}
+
+// What the window adds to the scene: the desktop's services and notifications.
+struct DesktopParts {
+    std::shared_ptr<dg::DesktopNotifications> notifications;
+    dg::DesktopServices services;
+};
+
+dg::GameScene BuildScene(dg::World& world, const dg::Catalogues& catalogues, const Options& options,
+                         const std::filesystem::path& dataFolder, DesktopParts& desktop) {
+    dg::SceneOptions sceneOptions;
+    // A scripted shot of the test panel asks for it.
+    sceneOptions.devTools = options.dev || options.show == "test";
+    sceneOptions.cloud =
+        dg::cloud::MakeGameCloudBackend(world.mainThread, dataFolder, options.cloudUrl, world.log);
+    if (!options.headless) {
+        sceneOptions.browser = std::make_shared<dg::DesktopSystemBrowser>(world.log);
+        // Before the scene: its audio sources report to the backend from their creation on.
+        dg::InstallOpenAlAudio(world);
+        desktop.notifications = std::make_shared<dg::DesktopNotifications>(
+            dataFolder / dg::DesktopNotifications::FileName, dg::Clock::Of(world), world.log);
+        // The bot cannot press an ad's close button: its ads close by themselves.
+        desktop.services =
+            dg::InstallDesktopServices(world, options.autoplay, desktop.notifications);
+        sceneOptions.ads = desktop.services.ads;
+        sceneOptions.store = desktop.services.store;
+        sceneOptions.notifications = desktop.notifications;
+    }
+    return dg::BuildGameScene(world, catalogues, sceneOptions);
+}
+
+void AddDesktopControls(dg::World& world, dg::GameScene& scene) {
+    if (scene.audio) {
+        // The synthesised clips replace the scene's placeholders before the audio starts.
+        dg::SynthesiseGameSounds().AssignTo(*scene.audio);
+    }
+    // The mouse buttons and keys a desktop player holds, which no button click expresses.
+    auto& controls = world.CreateObject("Desktop Controls").AddComponent<dg::DesktopControls>();
+    controls.gun = scene.rig.gun;
+    controls.zoom = scene.rig.zoom;
+    controls.ui = scene.ui;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app{"Dinoguard"};
+    std::string size;
+    AddOptions(app, options, size);
+    CLI11_PARSE(app, argc, argv);
+    if (!options.exportSounds.empty()) {
+        return ExportSounds(options.exportSounds);
+    }
+    if (!CheckOptions(options, size)) {
         return 2;
     }
 
@@ -534,76 +677,23 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    dg::WorldConfig config;
-    config.seed = options.seed;
-    const bool scripted = !options.screenshot.empty();
-    if ((options.headless || scripted) && options.dataDir.empty()) {
-        // A bot's or a script's run never touches the player's own progress unless told to.
-        config.dataFolder = std::filesystem::temp_directory_path() /
-                            ((scripted ? "dinoguard-screenshot-" : "dinoguard-headless-") +
-                             std::to_string(options.seed));
-        std::error_code ec;
-        std::filesystem::remove_all(config.dataFolder, ec);
-    } else {
-        config.dataFolder = dg::files::ResolveDataFolder(options.dataDir);
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(config.dataFolder, ec);
+    const dg::WorldConfig config = MakeWorldConfig(options);
     dg::World world(config);
     world.log.AddSink(std::make_shared<dg::SpdlogSink>());
+    SkipFirstRunCards(world, options);
 
-    if (options.level > 0 || (scripted && options.show != "menu" && !options.show.empty())) {
-        // A scripted screen is one a returning player sees: the intro has been shown.
-        world.prefs.SetInt(dg::PreferenceKeys::IntroShown, 1);
-        // And has put the controls card away, unless the card is the screen asked for.
-        if (options.show != "controls") {
-            world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
-        }
-    }
-
-    if (options.autoplay) {
-        // The bot never reads the controls card.
-        world.prefs.SetInt(dg::PreferenceKeys::ControlsCardShown, 1);
-    }
-
-    dg::SceneOptions sceneOptions;
-    // A scripted shot of the test panel asks for it.
-    sceneOptions.devTools = options.dev || options.show == "test";
-    sceneOptions.cloud = dg::cloud::MakeGameCloudBackend(world.mainThread, config.dataFolder,
-                                                         options.cloudUrl, world.log);
-    std::shared_ptr<dg::DesktopNotifications> notifications;
-    dg::DesktopServices services;
+    DesktopParts desktop;
+    dg::GameScene scene = BuildScene(world, catalogues, options, config.dataFolder, desktop);
     if (!options.headless) {
-        sceneOptions.browser = std::make_shared<dg::DesktopSystemBrowser>(world.log);
-        // Before the scene: its audio sources report to the backend from their creation on.
-        dg::InstallOpenAlAudio(world);
-        notifications = std::make_shared<dg::DesktopNotifications>(
-            config.dataFolder / dg::DesktopNotifications::FileName, dg::Clock::Of(world),
-            world.log);
-        // The bot cannot press an ad's close button: its ads close by themselves.
-        services = dg::InstallDesktopServices(world, options.autoplay, notifications);
-        sceneOptions.ads = services.ads;
-        sceneOptions.store = services.store;
-        sceneOptions.notifications = notifications;
-    }
-    dg::GameScene scene = dg::BuildGameScene(world, catalogues, sceneOptions);
-    if (!options.headless) {
-        if (scene.audio) {
-            // The synthesised clips replace the scene's placeholders before the audio starts.
-            dg::SynthesiseGameSounds().AssignTo(*scene.audio);
-        }
-        // The mouse buttons and keys a desktop player holds, which no button click expresses.
-        auto& controls = world.CreateObject("Desktop Controls").AddComponent<dg::DesktopControls>();
-        controls.gun = scene.rig.gun;
-        controls.zoom = scene.rig.zoom;
-        controls.ui = scene.ui;
+        AddDesktopControls(world, scene);
     }
 
     int code = 0;
     if (options.headless) {
         code = RunHeadless(world, scene, options, first, last);
     } else {
-        code = RunWindow(world, scene, services, notifications, options, first, last);
+        code =
+            RunWindow(world, scene, desktop.services, desktop.notifications, options, first, last);
     }
     world.Shutdown();
     return code;

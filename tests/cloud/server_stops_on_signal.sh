@@ -10,7 +10,7 @@ for signal in TERM INT; do
     pid=$!
     port=""
     for _ in $(seq 600); do  # up to 30 s: a sanitizer build on a busy machine starts slowly
-        port="$(sed -n 's/.*serving http on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/log")"
+        port="$(sed -n 's/.*serving http on 127\.0\.0\.1:\([0-9]*\) with .*/\1/p' "$work/log")"
         [ -n "$port" ] && break
         sleep 0.05
     done

@@ -114,28 +114,10 @@ void InputMapper::Handle(const InputEvent& e, const Screen& screen) {
     Note(e);
     switch (e.type) {
         case InputEventType::MouseMotion:
-            if (e.fromTouch || !inPlay) {
-                pointer_.position = e.position;
-                pointer_.present = true;
-            } else {
-                // Screen y grows upwards; the mouse's downwards.
-                const float speed = controls_ ? controls_->mouseAimScale : 1.0f;
-                aimPending_ += Vector2{e.motion.x, -e.motion.y} * (speed / viewport_.scale);
-            }
+            HandleMouseMotion(e, inPlay);
             break;
         case InputEventType::MouseButton:
-            if (e.fromTouch || !inPlay) {
-                if (e.button == MouseButton::Left) {
-                    pointer_.position = e.position;
-                    pointer_.present = true;
-                    pointer_.held = e.down;
-                    (e.down ? pointer_.pressed : pointer_.released) = true;
-                }
-            } else if (e.button == MouseButton::Left) {
-                Hold(KeyCode::Mouse0, Source::Mouse, e.down);
-            } else if (e.button == MouseButton::Right) {
-                Hold(KeyCode::Mouse1, Source::Mouse, e.down);
-            }
+            HandleMouseButton(e, inPlay);
             break;
         case InputEventType::MouseWheel:
             scroll_ += e.wheel;
@@ -144,72 +126,16 @@ void InputMapper::Handle(const InputEvent& e, const Screen& screen) {
                 wheelZoom_ = true;
             }
             break;
-        case InputEventType::Key: {
-            if (e.repeat) {
-                break;
-            }
-            if (e.key == Key::F11) {
-                if (e.down) {
-                    fullScreenToggle_ = true;
-                }
-                break;
-            }
-            if (const int letter = e.character != 0 ? e.character : LetterOf(e.key)) {
-                HoldLetter(letter, e.down);
-                break;
-            }
-            const KeyCode code = ToKeyCode(e.key);
-            if (code == KeyCode::None) {
-                break;
-            }
-            Hold(code, Source::Key, e.down);
+        case InputEventType::Key:
+            HandleKey(e);
             break;
-        }
-        case InputEventType::TouchDown: {
-            Finger& f = fingers_[e.finger];
-            f = Finger{};
-            f.position =
-                Vector2{e.position.x * static_cast<float>(viewport_.screenWidth),
-                        (1.0f - e.position.y) * static_cast<float>(viewport_.screenHeight)};
-            f.began = true;
-            break;
-        }
+        case InputEventType::TouchDown:
         case InputEventType::TouchMove:
-        case InputEventType::TouchUp: {
-            const auto it = fingers_.find(e.finger);
-            if (it == fingers_.end()) {
-                break;  // a finger that went down before we were watching
-            }
-            Finger& f = it->second;
-            const Vector2 p{e.position.x * static_cast<float>(viewport_.screenWidth),
-                            (1.0f - e.position.y) * static_cast<float>(viewport_.screenHeight)};
-            f.delta += p - f.position;
-            f.position = p;
-            if (e.type == InputEventType::TouchUp) {
-                f.ended = true;
-            } else {
-                f.moved = true;
-            }
+        case InputEventType::TouchUp:
+            HandleTouch(e);
             break;
-        }
         case InputEventType::PadAxis:
-            if (e.axis == PadAxis::RightX) {
-                stick_.x = e.value;
-            } else if (e.axis == PadAxis::RightY) {
-                stick_.y = -e.value;
-            } else if (e.axis == PadAxis::RightTrigger) {
-                const bool on = e.value >= kTriggerThreshold;
-                if (on != triggerFire_) {
-                    triggerFire_ = on;
-                    Hold(KeyCode::Mouse0, Source::Pad, on);
-                }
-            } else if (e.axis == PadAxis::LeftTrigger) {
-                const bool on = e.value >= kTriggerThreshold;
-                if (on != triggerRocket_) {
-                    triggerRocket_ = on;
-                    Hold(KeyCode::Mouse1, Source::Pad, on);
-                }
-            }
+            HandlePadAxis(e);
             break;
         case InputEventType::PadButton:
             if (e.padButton == PadButton::LeftShoulder || e.padButton == PadButton::RightShoulder) {
@@ -233,6 +159,97 @@ void InputMapper::Handle(const InputEvent& e, const Screen& screen) {
         case InputEventType::FocusLost:
             focusLost_ = true;
             break;
+    }
+}
+
+void InputMapper::HandleMouseMotion(const InputEvent& e, bool inPlay) {
+    if (e.fromTouch || !inPlay) {
+        pointer_.position = e.position;
+        pointer_.present = true;
+    } else {
+        // Screen y grows upwards; the mouse's downwards.
+        const float speed = controls_ ? controls_->mouseAimScale : 1.0f;
+        aimPending_ += Vector2{e.motion.x, -e.motion.y} * (speed / viewport_.scale);
+    }
+}
+
+void InputMapper::HandleMouseButton(const InputEvent& e, bool inPlay) {
+    if (e.fromTouch || !inPlay) {
+        if (e.button == MouseButton::Left) {
+            pointer_.position = e.position;
+            pointer_.present = true;
+            pointer_.held = e.down;
+            (e.down ? pointer_.pressed : pointer_.released) = true;
+        }
+    } else if (e.button == MouseButton::Left) {
+        Hold(KeyCode::Mouse0, Source::Mouse, e.down);
+    } else if (e.button == MouseButton::Right) {
+        Hold(KeyCode::Mouse1, Source::Mouse, e.down);
+    }
+}
+
+void InputMapper::HandleKey(const InputEvent& e) {
+    if (e.repeat) {
+        return;
+    }
+    if (e.key == Key::F11) {
+        if (e.down) {
+            fullScreenToggle_ = true;
+        }
+        return;
+    }
+    if (const int letter = e.character != 0 ? e.character : LetterOf(e.key)) {
+        HoldLetter(letter, e.down);
+        return;
+    }
+    const KeyCode code = ToKeyCode(e.key);
+    if (code == KeyCode::None) {
+        return;
+    }
+    Hold(code, Source::Key, e.down);
+}
+
+void InputMapper::HandleTouch(const InputEvent& e) {
+    const Vector2 p{e.position.x * static_cast<float>(viewport_.screenWidth),
+                    (1.0f - e.position.y) * static_cast<float>(viewport_.screenHeight)};
+    if (e.type == InputEventType::TouchDown) {
+        Finger& f = fingers_[e.finger];
+        f = Finger{};
+        f.position = p;
+        f.began = true;
+        return;
+    }
+    const auto it = fingers_.find(e.finger);
+    if (it == fingers_.end()) {
+        return;  // a finger that went down before we were watching
+    }
+    Finger& f = it->second;
+    f.delta += p - f.position;
+    f.position = p;
+    if (e.type == InputEventType::TouchUp) {
+        f.ended = true;
+    } else {
+        f.moved = true;
+    }
+}
+
+void InputMapper::HandlePadAxis(const InputEvent& e) {
+    if (e.axis == PadAxis::RightX) {
+        stick_.x = e.value;
+    } else if (e.axis == PadAxis::RightY) {
+        stick_.y = -e.value;
+    } else if (e.axis == PadAxis::RightTrigger) {
+        const bool on = e.value >= kTriggerThreshold;
+        if (on != triggerFire_) {
+            triggerFire_ = on;
+            Hold(KeyCode::Mouse0, Source::Pad, on);
+        }
+    } else if (e.axis == PadAxis::LeftTrigger) {
+        const bool on = e.value >= kTriggerThreshold;
+        if (on != triggerRocket_) {
+            triggerRocket_ = on;
+            Hold(KeyCode::Mouse1, Source::Pad, on);
+        }
     }
 }
 
@@ -306,37 +323,10 @@ void InputMapper::Apply(Input& input, const Screen& screen, float realSeconds) {
     const bool inPlay = screen.cursorLocked;
     if (focusLost_) {
         focusLost_ = false;
-        if (inPlay) {
-            Tap(KeyCode::Escape);
-        }
-        for (auto& [key, sources] : held_) {
-            if (!sources.empty()) {
-                sources.clear();
-                releases_.push_back(key);
-            }
-        }
-        triggerFire_ = triggerRocket_ = false;
-        if (aimActive_) {
-            aimEnding_ = true;
-            aimCancel_ = true;
-        }
-        for (auto& [id, f] : fingers_) {
-            f.ended = true;
-        }
+        LetGoOfEverything(inPlay);
     }
     if (wasInPlay_ && !inPlay) {
-        // Leaving play lets go of the gun's controls and lifts the aiming finger.
-        for (const KeyCode key : {KeyCode::Mouse0, KeyCode::Mouse1}) {
-            auto& sources = held_[key];
-            if (sources.erase(Source::Mouse) + sources.erase(Source::Pad) > 0 && sources.empty()) {
-                releases_.push_back(key);
-            }
-        }
-        triggerFire_ = triggerRocket_ = false;
-        if (aimActive_) {
-            aimEnding_ = true;
-            aimCancel_ = false;
-        }
+        LetGoOfTheGun();
     }
     wasInPlay_ = inPlay;
     // A touchpad sends a stream of small wheel events: one zoom toggle per flick.
@@ -347,16 +337,7 @@ void InputMapper::Apply(Input& input, const Screen& screen, float realSeconds) {
     }
     wheelZoom_ = false;
 
-    for (const KeyCode key : taps_) {
-        input.PressKey(key);
-    }
-    for (const KeyCode key : releases_) {
-        if (held_[key].empty()) {
-            input.ReleaseKey(key);
-        }
-    }
-    taps_.clear();
-    releases_.clear();
+    ApplyKeys(input);
     if (lastDevice_ != InputDevice::None) {
         input.lastDevice = lastDevice_;
     }
@@ -370,6 +351,62 @@ void InputMapper::Apply(Input& input, const Screen& screen, float realSeconds) {
     }
 
     std::vector<Touch> touches;
+    BuildFingerTouches(touches);
+    BuildAimTouch(touches, inPlay, realSeconds);
+    input.SetTouches(std::move(touches));
+    ApplyAttitude(input, realSeconds);
+}
+
+void InputMapper::EndAim(bool cancel) {
+    if (aimActive_) {
+        aimEnding_ = true;
+        aimCancel_ = cancel;
+    }
+}
+
+void InputMapper::LetGoOfEverything(bool inPlay) {
+    if (inPlay) {
+        Tap(KeyCode::Escape);
+    }
+    for (auto& [key, sources] : held_) {
+        if (!sources.empty()) {
+            sources.clear();
+            releases_.push_back(key);
+        }
+    }
+    triggerFire_ = triggerRocket_ = false;
+    EndAim(true);
+    for (auto& [id, f] : fingers_) {
+        f.ended = true;
+    }
+}
+
+void InputMapper::LetGoOfTheGun() {
+    // Leaving play lets go of the gun's controls and lifts the aiming finger.
+    for (const KeyCode key : {KeyCode::Mouse0, KeyCode::Mouse1}) {
+        auto& sources = held_[key];
+        if (sources.erase(Source::Mouse) + sources.erase(Source::Pad) > 0 && sources.empty()) {
+            releases_.push_back(key);
+        }
+    }
+    triggerFire_ = triggerRocket_ = false;
+    EndAim(false);
+}
+
+void InputMapper::ApplyKeys(Input& input) {
+    for (const KeyCode key : taps_) {
+        input.PressKey(key);
+    }
+    for (const KeyCode key : releases_) {
+        if (held_[key].empty()) {
+            input.ReleaseKey(key);
+        }
+    }
+    taps_.clear();
+    releases_.clear();
+}
+
+void InputMapper::BuildFingerTouches(std::vector<Touch>& out) {
     for (auto it = fingers_.begin(); it != fingers_.end();) {
         Finger& f = it->second;
         Touch t;
@@ -386,7 +423,7 @@ void InputMapper::Apply(Input& input, const Screen& screen, float realSeconds) {
         } else {
             t.phase = TouchPhase::Stationary;
         }
-        touches.push_back(t);
+        out.push_back(t);
         // A finger that went down and up within one frame ends on the next.
         if (f.ended && !f.began) {
             it = fingers_.erase(it);
@@ -396,22 +433,23 @@ void InputMapper::Apply(Input& input, const Screen& screen, float realSeconds) {
         f.delta = Vector2::zero();
         ++it;
     }
-    BuildAimTouch(touches, inPlay, realSeconds);
-    input.SetTouches(std::move(touches));
+}
 
-    if (gyro_) {
-        input.gyroSupported = true;
-        if (!gyroSamples_.empty()) {
-            Vector3 mean;
-            for (const Vector3& w : gyroSamples_) {
-                mean += w;
-            }
-            mean = mean / static_cast<float>(gyroSamples_.size());
-            attitude_ = Integrate(attitude_, mean, realSeconds);
-            gyroSamples_.clear();
-        }
-        input.attitude = attitude_;
+void InputMapper::ApplyAttitude(Input& input, float realSeconds) {
+    if (!gyro_) {
+        return;
     }
+    input.gyroSupported = true;
+    if (!gyroSamples_.empty()) {
+        Vector3 mean;
+        for (const Vector3& w : gyroSamples_) {
+            mean += w;
+        }
+        mean = mean / static_cast<float>(gyroSamples_.size());
+        attitude_ = Integrate(attitude_, mean, realSeconds);
+        gyroSamples_.clear();
+    }
+    input.attitude = attitude_;
 }
 
 void InputMapper::EndFrame() {

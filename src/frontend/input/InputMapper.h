@@ -108,11 +108,23 @@ class InputMapper {
 
     // Which device the player used last.
     void Note(const InputEvent& event);
+    void HandleMouseMotion(const InputEvent& event, bool inPlay);
+    void HandleMouseButton(const InputEvent& event, bool inPlay);
+    void HandleKey(const InputEvent& event);
+    void HandleTouch(const InputEvent& event);
+    void HandlePadAxis(const InputEvent& event);
     void Hold(KeyCode key, Source source, bool down);
     void HoldLetter(int character, bool down);
     void Tap(KeyCode key);
+    // Lifts the made-up swipe's finger at the next frame, cancelled or ended.
     void EndAim(bool cancel);
+    // Focus lost: every held control comes up and every finger lifts (pausing when in play).
+    void LetGoOfEverything(bool inPlay);
+    void LetGoOfTheGun();
+    void ApplyKeys(Input& input);
+    void BuildFingerTouches(std::vector<Touch>& out);
     void BuildAimTouch(std::vector<Touch>& out, bool inPlay, float realSeconds);
+    void ApplyAttitude(Input& input, float realSeconds);
 
     Viewport viewport_;
     Pointer pointer_;

@@ -30,9 +30,42 @@ float Axis(Sint16 value) {
     return value < 0 ? static_cast<float>(value) / 32768.0f : static_cast<float>(value) / 32767.0f;
 }
 
-}  // namespace
+PadAxis ToPadAxis(Uint8 axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return PadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return PadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return PadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return PadAxis::RightTrigger;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return PadAxis::LeftX;
+        default:
+            return PadAxis::LeftY;
+    }
+}
 
-std::optional<InputEvent> Translate(const SDL_Event& event, float pixelRatio) {
+PadButton ToPadButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::South;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::East;
+        default:
+            return PadButton::Other;
+    }
+}
+
+// The mouse's motion, left and right buttons and wheel; nothing for its other buttons.
+std::optional<InputEvent> TranslateMouse(const SDL_Event& event, float pixelRatio) {
     InputEvent e;
     switch (event.type) {
         case SDL_MOUSEMOTION:
@@ -67,6 +100,21 @@ std::optional<InputEvent> Translate(const SDL_Event& event, float pixelRatio) {
             }
             e.fromTouch = event.wheel.which == SDL_TOUCH_MOUSEID;
             return e;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<InputEvent> Translate(const SDL_Event& event, float pixelRatio) {
+    InputEvent e;
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            return TranslateMouse(event, pixelRatio);
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             e.type = InputEventType::Key;
@@ -87,55 +135,16 @@ std::optional<InputEvent> Translate(const SDL_Event& event, float pixelRatio) {
             e.finger = static_cast<int>(event.tfinger.fingerId & 0x7FFFFFFF);
             e.position = {event.tfinger.x, event.tfinger.y};
             return e;
-        case SDL_CONTROLLERAXISMOTION: {
+        case SDL_CONTROLLERAXISMOTION:
             e.type = InputEventType::PadAxis;
             e.value = Axis(event.caxis.value);
-            switch (event.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_RIGHTX:
-                    e.axis = PadAxis::RightX;
-                    break;
-                case SDL_CONTROLLER_AXIS_RIGHTY:
-                    e.axis = PadAxis::RightY;
-                    break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-                    e.axis = PadAxis::LeftTrigger;
-                    break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-                    e.axis = PadAxis::RightTrigger;
-                    break;
-                case SDL_CONTROLLER_AXIS_LEFTX:
-                    e.axis = PadAxis::LeftX;
-                    break;
-                default:
-                    e.axis = PadAxis::LeftY;
-                    break;
-            }
+            e.axis = ToPadAxis(event.caxis.axis);
             return e;
-        }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             e.type = InputEventType::PadButton;
             e.down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            switch (event.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-                    e.padButton = PadButton::LeftShoulder;
-                    break;
-                case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-                    e.padButton = PadButton::RightShoulder;
-                    break;
-                case SDL_CONTROLLER_BUTTON_START:
-                    e.padButton = PadButton::Start;
-                    break;
-                case SDL_CONTROLLER_BUTTON_A:
-                    e.padButton = PadButton::South;
-                    break;
-                case SDL_CONTROLLER_BUTTON_B:
-                    e.padButton = PadButton::East;
-                    break;
-                default:
-                    e.padButton = PadButton::Other;
-                    break;
-            }
+            e.padButton = ToPadButton(event.cbutton.button);
             return e;
         case SDL_CONTROLLERSENSORUPDATE:
             if (event.csensor.sensor != SDL_SENSOR_GYRO) {

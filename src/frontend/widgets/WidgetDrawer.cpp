@@ -267,7 +267,38 @@ void WidgetDrawer::DrawImage(GameObject& object, const Rect& r, const Context& c
     if (!image || !image->enabled()) {
         return;
     }
-    Color color = image->color;
+    const Color color = StateTint(object, image->color, ctx);
+    Rect area = r;
+    if (image->type == ImageType::Filled) {
+        area.width *= image->fillAmount();
+    }
+    if (area.width <= 0.0f || area.height <= 0.0f) {
+        return;
+    }
+    const float a = ctx.alpha;
+    const float s = viewport_.scale;
+    const std::string& sprite = image->sprite;
+    if (DrawFrameSprite(sprite, area, color, a)) {
+        // A button, a screen's backdrop, a badge or a panel.
+    } else if (sprite == "coin" || sprite == "bullets" || sprite == "rocket") {
+        DrawIcon(sprite, area, color, a);
+    } else if (DrawHudSprite(*draw_, sprite, area, color, a, s)) {
+        // A play feedback or map mark.
+    } else if (!sprite.empty() && catalogues_->pictures.Find(sprite)) {
+        const unsigned texture = PictureTexture(sprite);
+        const float u1 = image->type == ImageType::Filled ? image->fillAmount() : 1.0f;
+        draw_->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)),
+                               Min(area), Max(area), {0.0f, 0.0f}, {u1, 1.0f}, ToImColor(color, a),
+                               6.0f * s);
+        draw_->AddRect(Min(area), Max(area), ToImColor(Color{0.0f, 0.0f, 0.0f, 0.5f}, a), 6.0f * s,
+                       0, std::max(1.0f, 2.0f * s));
+    } else {
+        // No picture by that name: the image is its colour, as a plain rectangle.
+        draw_->AddRectFilled(Min(area), Max(area), ToImColor(color, a));
+    }
+}
+
+Color WidgetDrawer::StateTint(GameObject& object, Color color, const Context& ctx) const {
     // The state tint of a button's or toggle's own background.
     Selectable* selectable = object.GetComponent<Button>();
     if (!selectable) {
@@ -282,16 +313,12 @@ void WidgetDrawer::DrawImage(GameObject& object, const Rect& r, const Context& c
             color = Brighter(color, 1.18f);
         }
     }
-    Rect area = r;
-    if (image->type == ImageType::Filled) {
-        area.width *= image->fillAmount();
-    }
-    if (area.width <= 0.0f || area.height <= 0.0f) {
-        return;
-    }
-    const float a = ctx.alpha;
+    return color;
+}
+
+bool WidgetDrawer::DrawFrameSprite(const std::string& sprite, const Rect& area, Color color,
+                                   float a) {
     const float s = viewport_.scale;
-    const std::string& sprite = image->sprite;
     if (sprite == "button") {
         const float round = std::min(12.0f * s, area.height * 0.3f);
         const Color top = Times(color, Color{0.27f, 0.52f, 0.82f, 0.95f});
@@ -329,22 +356,10 @@ void WidgetDrawer::DrawImage(GameObject& object, const Rect& r, const Context& c
         draw_->AddRectFilled(Min(area), Max(area),
                              ToImColor(Times(color, Color{0.08f, 0.12f, 0.18f, 1.0f}), a),
                              10.0f * s);
-    } else if (sprite == "coin" || sprite == "bullets" || sprite == "rocket") {
-        DrawIcon(sprite, area, color, a);
-    } else if (DrawHudSprite(*draw_, sprite, area, color, a, s)) {
-        // A play feedback or map mark.
-    } else if (!sprite.empty() && catalogues_->pictures.Find(sprite)) {
-        const unsigned texture = PictureTexture(sprite);
-        const float u1 = image->type == ImageType::Filled ? image->fillAmount() : 1.0f;
-        draw_->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)),
-                               Min(area), Max(area), {0.0f, 0.0f}, {u1, 1.0f}, ToImColor(color, a),
-                               6.0f * s);
-        draw_->AddRect(Min(area), Max(area), ToImColor(Color{0.0f, 0.0f, 0.0f, 0.5f}, a), 6.0f * s,
-                       0, std::max(1.0f, 2.0f * s));
     } else {
-        // No picture by that name: the image is its colour, as a plain rectangle.
-        draw_->AddRectFilled(Min(area), Max(area), ToImColor(color, a));
+        return false;
     }
+    return true;
 }
 
 void WidgetDrawer::DrawIcon(const std::string& sprite, const Rect& r, Color tint, float alpha) {

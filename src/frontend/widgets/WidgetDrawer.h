@@ -78,6 +78,10 @@ class WidgetDrawer {
     void DrawObject(GameObject& object, Context context);
     void DrawText(const Text& text, const Rect& r, float alpha);
     void DrawImage(GameObject& object, const Rect& r, const Context& context);
+    // A button's or toggle's colour as it stands: unusable, pressed or under the pointer.
+    Color StateTint(GameObject& object, Color color, const Context& context) const;
+    // The drawn frames "button", "overlay", "dim", "badge" and "panel"; false for other sprites.
+    bool DrawFrameSprite(const std::string& sprite, const Rect& r, Color color, float alpha);
     // The counters' pictures: "coin", "bullets", "rocket".
     void DrawIcon(const std::string& sprite, const Rect& r, Color tint, float alpha);
     void DrawSlider(const Slider& slider, const Rect& r, const Context& context);

@@ -45,6 +45,28 @@ void SpatialGrid::NumberInCellOrder(size_t cells) {
 }
 
 void SpatialGrid::Build(const std::vector<GridItem>& items) {
+    Reset(items);
+    const Spread spread = SpreadOf(items_);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!Finite(items_[i].bounds)) {
+            large_.push_back(static_cast<int32_t>(i));
+        }
+    }
+    if (spread.finite == 0) {
+        cellStart_.assign(1, 0);
+        for (size_t i = 0; i < items_.size(); ++i) {
+            numbers_[i] = static_cast<int32_t>(i);
+            ids_[i] = items_[i].id;
+        }
+        return;
+    }
+    const size_t cells = SizeCells(spread);
+    CountCells(cells);
+    NumberInCellOrder(cells);
+    FillCells(cells);
+}
+
+void SpatialGrid::Reset(const std::vector<GridItem>& items) {
     items_ = items;
     const size_t n = items_.size();
     low_.assign(n, Cell{-1, -1, -1});
@@ -54,44 +76,38 @@ void SpatialGrid::Build(const std::vector<GridItem>& items) {
     numbers_.resize(n);
     ids_.resize(n);
     nx_ = ny_ = nz_ = 0;
+}
 
-    // The grid spans the finite boxes; cells are twice as wide as a typical box, so most boxes
-    // lie in one to four cells of a flat scene.
-    Aabb all{};
-    double extentSum = 0.0;
-    size_t finite = 0;
-    for (const GridItem& item : items_) {
+SpatialGrid::Spread SpatialGrid::SpreadOf(const std::vector<GridItem>& items) {
+    Spread spread;
+    for (const GridItem& item : items) {
         if (!Finite(item.bounds)) {
             continue;
         }
         const Aabb& b = item.bounds;
-        all = finite == 0 ? b
-                          : Aabb{{std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y),
-                                  std::min(all.min.z, b.min.z)},
-                                 {std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y),
-                                  std::max(all.max.z, b.max.z)}};
-        extentSum += std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
-        ++finite;
+        const Aabb& all = spread.all;
+        spread.all = spread.finite == 0
+                         ? b
+                         : Aabb{{std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y),
+                                 std::min(all.min.z, b.min.z)},
+                                {std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y),
+                                 std::max(all.max.z, b.max.z)}};
+        spread.extentSum += std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
+        ++spread.finite;
     }
-    for (size_t i = 0; i < n; ++i) {
-        if (!Finite(items_[i].bounds)) {
-            large_.push_back(static_cast<int32_t>(i));
-        }
-    }
-    if (finite == 0) {
-        cellStart_.assign(1, 0);
-        for (size_t i = 0; i < n; ++i) {
-            numbers_[i] = static_cast<int32_t>(i);
-            ids_[i] = items_[i].id;
-        }
-        return;
-    }
-    double cell = std::fmax(2.0 * extentSum / static_cast<double>(finite), 1e-3);
+    return spread;
+}
+
+size_t SpatialGrid::SizeCells(const Spread& spread) {
+    // Cells are twice as wide as a typical box, so most boxes lie in one to four cells of a
+    // flat scene.
+    const Aabb& all = spread.all;
+    double cell = std::fmax(2.0 * spread.extentSum / static_cast<double>(spread.finite), 1e-3);
     const double ex = static_cast<double>(all.max.x) - all.min.x;
     const double ey = static_cast<double>(all.max.y) - all.min.y;
     const double ez = static_cast<double>(all.max.z) - all.min.z;
     // Far-flung boxes would make the grid huge: then its cells grow instead.
-    const double maxCells = static_cast<double>(std::max<size_t>(64, 4 * finite));
+    const double maxCells = static_cast<double>(std::max<size_t>(64, 4 * spread.finite));
     for (;;) {
         const double cx = std::floor(ex / cell) + 1, cy = std::floor(ey / cell) + 1,
                      cz = std::floor(ez / cell) + 1;
@@ -105,11 +121,12 @@ void SpatialGrid::Build(const std::vector<GridItem>& items) {
     }
     origin_ = all.min;
     inverseCell_ = static_cast<float>(1.0 / cell);
+    return static_cast<size_t>(nx_) * static_cast<size_t>(ny_) * static_cast<size_t>(nz_);
+}
 
-    const size_t cells =
-        static_cast<size_t>(nx_) * static_cast<size_t>(ny_) * static_cast<size_t>(nz_);
+void SpatialGrid::CountCells(size_t cells) {
     cellStart_.assign(cells + 1, 0);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < items_.size(); ++i) {
         if (!Finite(items_[i].bounds)) {
             continue;
         }
@@ -133,10 +150,12 @@ void SpatialGrid::Build(const std::vector<GridItem>& items) {
     for (size_t c = 0; c < cells; ++c) {
         cellStart_[c + 1] += cellStart_[c];
     }
-    NumberInCellOrder(cells);
+}
+
+void SpatialGrid::FillCells(size_t cells) {
     entries_.resize(static_cast<size_t>(cellStart_[cells]));
     fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < items_.size(); ++i) {
         const Cell lo = low_[i];
         if (lo.x < 0) {
             continue;

@@ -46,8 +46,19 @@ class SpatialGrid {
         int32_t x = 0, y = 0, z = 0;
     };
 
+    // The finite boxes' union and the sum of their largest extents.
+    struct Spread {
+        Aabb all{};
+        double extentSum = 0.0;
+        size_t finite = 0;
+    };
     Cell CellOf(Vector3 p) const;
+    void Reset(const std::vector<GridItem>& items);
+    static Spread SpreadOf(const std::vector<GridItem>& items);
+    size_t SizeCells(const Spread& spread);  // sets the cell size and counts; returns the cells
+    void CountCells(size_t cells);
     void NumberInCellOrder(size_t cells);
+    void FillCells(size_t cells);
     int32_t Index(int32_t x, int32_t y, int32_t z) const { return (z * ny_ + y) * nx_ + x; }
 
     std::vector<GridItem> items_;
