@@ -408,6 +408,17 @@ Image& StakesBar(World& world, GameObject& line, const char* name) {
     return fill;
 }
 
+// On a screen held upright the statistics move under the picture: the limits go with them
+// rather than stay over the picture's corner.
+void FollowStatsUpright(Text& limits, const Text* stats) {
+    const OrientationLayout* layout = stats ? stats->GetComponent<OrientationLayout>() : nullptr;
+    if (layout) {
+        RectPlacement upright = layout->portrait;
+        upright.sizeDelta.y = limits.GetComponent<RectTransform>()->sizeDelta.y;
+        OrientationLayout::Add(limits.gameObject(), upright);
+    }
+}
+
 }  // namespace
 
 PlayFeedback& BuildPlayFeedback(World& world, UIManager& ui, SpawnManagerNew* director) {
@@ -478,15 +489,7 @@ PlayFeedback& BuildPlayFeedback(World& world, UIManager& ui, SpawnManagerNew* di
         feedback.levelLimits = &Label(world, *parent, "Level Limits", {1.0f, 1.0f}, {620, 150},
                                       {0, -150}, "", 28.0f, TextAnchor::UpperLeft);
         feedback.levelLimits->color = {1.0f, 0.86f, 0.45f, 1.0f};
-        // On a screen held upright the statistics move under the picture: the limits go
-        // with them rather than stay over the picture's corner.
-        const OrientationLayout* stats =
-            ui.levelStatsText ? ui.levelStatsText->GetComponent<OrientationLayout>() : nullptr;
-        if (stats) {
-            RectPlacement upright = stats->portrait;
-            upright.sizeDelta.y = 150.0f;
-            OrientationLayout::Add(feedback.levelLimits->gameObject(), upright);
-        }
+        FollowStatsUpright(*feedback.levelLimits, ui.levelStatsText.get());
         feedback.levelLimits->gameObject().SetActive(false);
     }
     host.SetActive(true);
