@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "frontend/services/DesktopNotifications.h"
 #include "frontend/app/DesktopServices.h"
+#include "frontend/services/DesktopNotifications.h"
 #include "frontend/services/HouseAdNetwork.h"
 #include "platform/engine/World.h"
 #include "platform/services/Clock.h"
