@@ -51,8 +51,6 @@ struct SceneOptions {
     std::shared_ptr<LocalNotifications> notifications;
     std::shared_ptr<JavaBridge> java;
     std::shared_ptr<SystemBrowser> browser;
-    // Seconds a house ad stays up before it closes itself (game frames drain it).
-    float houseAdSeconds = 0.0f;
     std::string steamUrl = "https://store.steampowered.com/";
     std::string gameUrl = "https://dinoguard.example/";
     // The test panel (MaxAmmo, MaxUpgrade, PlayTestLevel, reset...) is a developer's tool:
