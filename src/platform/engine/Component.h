@@ -78,8 +78,8 @@ class Component : public Object {
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
     bool queuedForStart_ = false;
-    // enableCalled_ && started_, kept as one flag: the frame loops ask it of every component.
-    bool inFrameLoops_ = false;
+    // enableCalled_ && started_ in one flag, as the frame loops ask it of every component.
+    bool receivesFrameCalls_ = false;
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
     bool noFixedUpdate_ = false;

@@ -97,7 +97,7 @@ void World::Enable(Component& c) {
         return;
     }
     c.enableCalled_ = true;
-    c.inFrameLoops_ = c.started_;
+    c.receivesFrameCalls_ = c.started_;
     if (!c.started_ && !c.queuedForStart_) {
         c.queuedForStart_ = true;
         toStart_.push_back(&c);
@@ -110,7 +110,7 @@ void World::Disable(Component& c) {
         return;
     }
     c.enableCalled_ = false;
-    c.inFrameLoops_ = false;
+    c.receivesFrameCalls_ = false;
     c.OnDisable();
 }
 
@@ -276,7 +276,7 @@ void World::RunPendingStarts() {
                 continue;  // queued again when it is next enabled
             }
             c->started_ = true;
-            c->inFrameLoops_ = c->enableCalled_;
+            c->receivesFrameCalls_ = c->enableCalled_;
             c->Start();
         }
     }
@@ -288,7 +288,7 @@ void World::RunLoop(std::vector<Component*>& list, bool Component::*skip, Call c
     bool pruned = false;
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         Component* c = list[i];
-        if (c->inFrameLoops_) {
+        if (c->receivesFrameCalls_) {
             call(*c);
             pruned |= (*c).*skip;
         }
