@@ -286,11 +286,13 @@ template <class Call>
 void World::RunLoop(std::vector<Component*>& list, bool Component::*skip, Call call) {
     // Components added during the loop wait for the next frame; they have not started yet.
     bool pruned = false;
+    Component* const* items = list.data();
     for (size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i];
+        Component* c = items[i];
         if (c->receivesFrameCalls_) {
             call(*c);
             pruned |= (*c).*skip;
+            items = list.data();  // the call may have added to the list and so moved it
         }
     }
     if (pruned) {
