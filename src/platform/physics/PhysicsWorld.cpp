@@ -421,8 +421,25 @@ struct PhysicsWorld::Impl {
         b.pose = WorldPose(rb.gameObject());
         rb.slot_ = slot;
         rb.pendingAcceleration_ = Vector3::zero();
-        for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
-            Reattach(*c);
+        ReattachBelow(rb.gameObject());
+    }
+
+    // The colliders at and below object, as GetComponentsInChildren finds them; an object's
+    // remembered first answer passes over the many with none without a cast for each of its
+    // components.
+    void ReattachBelow(const GameObject& object) {
+        if (!object.activeInHierarchy() && !object.isTemplate()) {
+            return;
+        }
+        if (object.GetComponent<Collider>()) {
+            for (const auto& c : object.components()) {
+                if (auto* collider = dynamic_cast<Collider*>(c.get())) {
+                    Reattach(*collider);
+                }
+            }
+        }
+        for (const GameObject* child : object.children()) {
+            ReattachBelow(*child);
         }
     }
 
@@ -432,12 +449,15 @@ struct PhysicsWorld::Impl {
         }
         const int32_t slot = rb.slot_;
         rb.slot_ = -1;  // no longer found by FindBody
-        const std::vector<int32_t> attached = bodies[static_cast<size_t>(slot)].colliders;
-        for (const int32_t c : attached) {
+        // Taken out of the body rather than copied: each Reattach would only erase its
+        // collider from it.
+        detaching.swap(bodies[static_cast<size_t>(slot)].colliders);
+        for (const int32_t c : detaching) {
             if (Collider* collider = colliders[static_cast<size_t>(c)].collider) {
                 Reattach(*collider);
             }
         }
+        detaching.clear();
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
         if (b.inSolidWorld) {
             solidWorld.removeRigidBody(b.rigid.get());
@@ -664,19 +684,27 @@ struct PhysicsWorld::Impl {
             b.inSolidWorld = false;
         }
         b.rigid.reset();
-        b.compound = std::make_unique<btCompoundShape>();
-        for (const int32_t c : b.colliders) {
-            const ColliderEntry& e = colliders[static_cast<size_t>(c)];
-            if (e.solidShape && e.solidBody == slot) {
-                b.compound->addChildShape(ToBt(e.solidPosition, e.solidRotation),
-                                          e.solidShape.get());
-            }
-        }
+        b.compound.reset();
         const Rigidbody& rb = *b.body;
         b.builtKinematic = rb.isKinematic;
         b.builtMass = EffectiveMass(rb.mass);
-        if (b.compound->getNumChildShapes() == 0) {
-            return;  // nothing solid: moved without Bullet
+        // Nothing solid (a bullet, a walker's trigger): moved without Bullet, and without
+        // a compound shape, whose making and unmaking cost more than the rest of a pooled
+        // bullet's trip.
+        const auto solid = [this, slot](int32_t c) {
+            const ColliderEntry& e = colliders[static_cast<size_t>(c)];
+            return e.solidShape && e.solidBody == slot;
+        };
+        if (std::none_of(b.colliders.begin(), b.colliders.end(), solid)) {
+            return;
+        }
+        b.compound = std::make_unique<btCompoundShape>();
+        for (const int32_t c : b.colliders) {
+            if (solid(c)) {
+                const ColliderEntry& e = colliders[static_cast<size_t>(c)];
+                b.compound->addChildShape(ToBt(e.solidPosition, e.solidRotation),
+                                          e.solidShape.get());
+            }
         }
         const float mass = rb.isKinematic ? 0.0f : b.builtMass;
         btVector3 inertia(0, 0, 0);
@@ -1048,6 +1076,7 @@ struct PhysicsWorld::Impl {
     std::vector<Contact> contacts;
     std::vector<Contact> delivering;
     std::vector<int32_t> candidates;
+    std::vector<int32_t> detaching;  // a removed body's colliders
     std::vector<const btDbvtNode*> stack;
     std::vector<std::pair<uint64_t, Collider*>> hits;
 };
