@@ -186,6 +186,7 @@ struct PhysicsWorld::Impl {
         int32_t body = -1;
         bool trigger = false;
         bool dynamic = false;
+        uint8_t rank = 2;  // delivery rank: 0 on a dynamic body, 1 on a kinematic one, 2 on none
         bool filedStatic = false;  // in the tree of colliders without a body, or waiting for it
         uint64_t group = ~uint64_t{0};
         uint64_t mask = ~uint64_t{0};
@@ -356,8 +357,11 @@ struct PhysicsWorld::Impl {
         return -1;
     }
 
-    bool IsDynamic(int32_t body) const {
-        return body >= 0 && !bodies[static_cast<size_t>(body)].body->isKinematic;
+    // How the collider's body moves, read once a step: its delivery rank and whether it
+    // sweeps.
+    void ReadMotion(ColliderEntry& e) const {
+        e.rank = e.body < 0 ? 2 : (bodies[static_cast<size_t>(e.body)].body->isKinematic ? 1 : 0);
+        e.dynamic = e.rank == 0;
     }
 
     void AddCollider(Collider& c) {
@@ -494,7 +498,7 @@ struct PhysicsWorld::Impl {
         }
         e.body = body;
         e.collider->body_ = body >= 0 ? bodies[static_cast<size_t>(body)].body : nullptr;
-        e.dynamic = IsDynamic(body);
+        ReadMotion(e);
         if (body >= 0) {
             bodies[static_cast<size_t>(body)].colliders.push_back(slot);
         }
@@ -596,7 +600,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             Collider& c = *e.collider;
-            e.dynamic = IsDynamic(e.body);
+            ReadMotion(e);
             e.trigger = c.isTrigger;
             ReadLayer(e);
             const Pose pose = WorldPose(c.gameObject());
@@ -799,10 +803,8 @@ struct PhysicsWorld::Impl {
 
     // --- contacts -----------------------------------------------------------------------
 
-    uint64_t DeliveryKey(const ColliderEntry& e) const {
-        const uint64_t rank =
-            e.body < 0 ? 2 : (bodies[static_cast<size_t>(e.body)].body->isKinematic ? 1 : 0);
-        return (rank << 62) | e.order;
+    static uint64_t DeliveryKey(const ColliderEntry& e) {
+        return (uint64_t{e.rank} << 62) | e.order;
     }
 
     PairData Hot(int32_t slot) const {
@@ -843,7 +845,7 @@ struct PhysicsWorld::Impl {
     }
     void BuildGrid() {
         grid.Build(gridItems);
-        moving.resize(gridItems.size());
+        moving.resize(grid.size());
         for (size_t i = 0; i < hotItems.size(); ++i) {
             moving[static_cast<size_t>(grid.numberOf(i))] = hotItems[i];
         }
@@ -961,7 +963,7 @@ struct PhysicsWorld::Impl {
         for (size_t slot = 0; slot < colliders.size(); ++slot) {
             ColliderEntry& e = colliders[slot];
             if (e.collider) {
-                e.dynamic = IsDynamic(e.body);
+                ReadMotion(e);
                 MeasureNow(e);
                 e.sweep = Vector3::zero();
                 UpdateBroadphase(e);

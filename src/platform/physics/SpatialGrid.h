@@ -28,7 +28,9 @@ class SpatialGrid {
     // in, the large ones last): visits name an item by that number, and idOf gives back the
     // id it came with. Data kept in that order is read in order by the pair loop, where
     // reading it by the callers' ids would jump all over memory in a large crowd.
-    void Build(const std::vector<GridItem>& items);
+    // The items are taken, not copied: the list handed back holds the previous build's, for
+    // the caller to clear and fill again without growing it.
+    void Build(std::vector<GridItem>& items);
     int32_t idOf(int32_t number) const { return ids_[static_cast<size_t>(number)]; }
     // The number of the item at this place in the list given to Build.
     int32_t numberOf(size_t item) const { return numbers_[item]; }
@@ -53,8 +55,8 @@ class SpatialGrid {
         size_t finite = 0;
     };
     Cell CellOf(Vector3 p) const;
-    void Reset(const std::vector<GridItem>& items);
-    static Spread SpreadOf(const std::vector<GridItem>& items);
+    void Reset(std::vector<GridItem>& items);
+    Spread SpreadOf();                       // also files the items that are not finite as large
     size_t SizeCells(const Spread& spread);  // sets the cell size and counts; returns the cells
     void CountCells(size_t cells);
     void NumberInCellOrder(size_t cells);
