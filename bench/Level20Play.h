@@ -95,8 +95,7 @@ inline Level20Peak FindLevel20Peak(const Catalogues& catalogues) {
 // count. Each row holds one kind, its bodies a step apart, so that no dinosaur stands inside
 // another (level 20's largest kinds are twelve units long). The dinosaurs never die and walk
 // away from the escape, all at one pace, so the crowd keeps its shape and the field moves with
-// it; Recycle throws again the bullets that hit something or left the field (call it outside
-// the timing).
+// it; Recycle throws the bullets again (call it outside the timing).
 struct Crowd {
     static constexpr float kGap = 1.0f;  // between two bodies, across and along
     static constexpr float kBulletSpeed = 60.0f;
@@ -185,14 +184,12 @@ struct Crowd {
         bullet.GetComponent<Rigidbody>()->velocity = heading * Vector3::forward() * kBulletSpeed;
     }
 
+    // Every bullet is thrown again each frame, whether it hit or not: bullets that fly along
+    // the gaps between rows would live on, and how many do depends on the field's size, so
+    // that the hits per bullet would change with the count.
     void Recycle() {
-        const float near = NearEdge();
         for (GameObject* bullet : bullets) {
-            const Vector3 p = bullet->transform.localPosition;
-            const bool outside = std::fabs(p.x) > width * 0.5f || p.z < near || p.z > near + depth;
-            if (!bullet->activeSelf() || outside) {
-                Throw(*bullet);
-            }
+            Throw(*bullet);
         }
     }
 
