@@ -178,6 +178,49 @@ btDbvtVolume ToVolume(const Aabb& box) {
 
 }  // namespace
 
+// The free places of a table. A pooled object switched on again gets its old place back
+// while it is still free, so that the table keeps the order its objects were made in: the
+// passes over it every step then read them in memory order, not all over the heap, however
+// often a crowd's bullets are handed out again.
+class FreeSlots {
+  public:
+    // The wanted place if it is free, else the last one freed; -1 when none is.
+    int32_t Take(int32_t wanted) {
+        if (wanted >= 0 && static_cast<size_t>(wanted) < at_.size() &&
+            at_[static_cast<size_t>(wanted)] >= 0) {
+            Remove(wanted);
+            return wanted;
+        }
+        if (free_.empty()) {
+            return -1;
+        }
+        const int32_t slot = free_.back();
+        Remove(slot);
+        return slot;
+    }
+    void Give(int32_t slot) {
+        const auto place = static_cast<size_t>(slot);
+        if (at_.size() <= place) {
+            at_.resize(place + 1, -1);
+        }
+        at_[place] = static_cast<int32_t>(free_.size());
+        free_.push_back(slot);
+    }
+
+  private:
+    void Remove(int32_t slot) {
+        const auto i = static_cast<size_t>(at_[static_cast<size_t>(slot)]);
+        const int32_t last = free_.back();
+        free_[i] = last;
+        at_[static_cast<size_t>(last)] = static_cast<int32_t>(i);
+        free_.pop_back();
+        at_[static_cast<size_t>(slot)] = -1;
+    }
+
+    std::vector<int32_t> free_;
+    std::vector<int32_t> at_;  // by place: where it is in free_, -1 when taken
+};
+
 struct PhysicsWorld::Impl {
     // What every step reads comes first, within the first two cache lines.
     struct alignas(64) ColliderEntry {
@@ -368,14 +411,12 @@ struct PhysicsWorld::Impl {
         if (c.slot_ >= 0) {
             return;
         }
-        int32_t slot;
-        if (!freeColliders.empty()) {
-            slot = freeColliders.back();
-            freeColliders.pop_back();
-        } else {
+        int32_t slot = freeColliders.Take(c.lastSlot_);
+        if (slot < 0) {
             slot = static_cast<int32_t>(colliders.size());
             colliders.emplace_back();
         }
+        c.lastSlot_ = slot;
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
         e.collider = &c;
         e.order = nextOrder++;
@@ -403,21 +444,19 @@ struct PhysicsWorld::Impl {
         c.slot_ = -1;
         c.body_ = nullptr;
         --liveColliders;
-        freeColliders.push_back(slot);
+        freeColliders.Give(slot);
     }
 
     void AddBody(Rigidbody& rb) {
         if (rb.slot_ >= 0) {
             return;
         }
-        int32_t slot;
-        if (!freeBodies.empty()) {
-            slot = freeBodies.back();
-            freeBodies.pop_back();
-        } else {
+        int32_t slot = freeBodies.Take(rb.lastSlot_);
+        if (slot < 0) {
             slot = static_cast<int32_t>(bodies.size());
             bodies.emplace_back();
         }
+        rb.lastSlot_ = slot;
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
         b.body = &rb;
         b.solidDirty = true;
@@ -471,7 +510,7 @@ struct PhysicsWorld::Impl {
         b.compound.reset();
         b.colliders.clear();
         b.body = nullptr;
-        freeBodies.push_back(slot);
+        freeBodies.Give(slot);
     }
 
     void Reattach(Collider& c) {
@@ -1062,9 +1101,9 @@ struct PhysicsWorld::Impl {
     btDbvt staticTree;
 
     std::vector<ColliderEntry> colliders;
-    std::vector<int32_t> freeColliders;
+    FreeSlots freeColliders;
     std::vector<BodyEntry> bodies;
-    std::vector<int32_t> freeBodies;
+    FreeSlots freeBodies;
     uint64_t nextOrder = 1;
     size_t liveColliders = 0;
     bool stepping = false;
