@@ -390,6 +390,11 @@ struct PhysicsWorld::Impl {
             if (first->slot_ >= 0) {
                 return first->slot_;
             }
+            // An object being switched off takes the rest of its bodies with it in the same
+            // pass (a pooled bullet's hit): none of them is worth a cast of every component.
+            if (!o->activeInHierarchy()) {
+                continue;
+            }
             for (const auto& c : o->components()) {
                 if (const auto* rb = dynamic_cast<const Rigidbody*>(c.get());
                     rb && rb->slot_ >= 0) {
