@@ -224,7 +224,8 @@ class FreeSlots {
 struct PhysicsWorld::Impl {
     // What every step reads comes first, within the first two cache lines.
     struct alignas(64) ColliderEntry {
-        Collider* collider = nullptr;  // null while the slot is free
+        Collider* collider = nullptr;        // null while the slot is free
+        const GameObject* object = nullptr;  // the collider's
         uint64_t order = 0;
         int32_t body = -1;
         bool trigger = false;
@@ -424,6 +425,7 @@ struct PhysicsWorld::Impl {
         c.lastSlot_ = slot;
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
         e.collider = &c;
+        e.object = &c.gameObject();
         e.order = nextOrder++;
         e.trigger = c.isTrigger;
         ReadLayer(e);
@@ -938,8 +940,9 @@ struct PhysicsWorld::Impl {
         if (!e.collider || e.order != order) {
             return nullptr;
         }
-        Collider* c = e.collider;
-        return c->isActiveAndEnabled() && !c->gameObject().isDestroyed() ? c : nullptr;
+        // Registered means enabled on an active object (it leaves in OnDisable), so only a
+        // destruction waiting for the end of the frame is left to check, on the object.
+        return e.object->isDestroyed() ? nullptr : e.collider;
     }
 
     void DeliverContacts() {
