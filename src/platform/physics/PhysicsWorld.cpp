@@ -116,8 +116,16 @@ ConvexShape Place(const Volume& v, Vector3 position, Quaternion rotation) {
             return ConvexShape::Box(c, rotation, v.halfExtents);
         case ColliderKind::Sphere:
             return ConvexShape::Sphere(c, v.radius);
-        case ColliderKind::Capsule:
-            return ConvexShape::Capsule(c, rotation * (UnitAxis(v.axis) * v.halfSegment), v.radius);
+        case ColliderKind::Capsule: {
+            // Built directly: the turned unit axis needs no measuring again.
+            ConvexShape s = ConvexShape::Sphere(c, v.radius);
+            if (v.halfSegment > 0.0f) {
+                s.axes[0] = rotation * UnitAxis(v.axis);
+                s.extents[0] = v.halfSegment;
+                s.generatorCount = 1;
+            }
+            return s;
+        }
     }
     return ConvexShape::Sphere(c, 0.0f);
 }
@@ -863,8 +871,14 @@ struct PhysicsWorld::Impl {
     }
 
     void TestPair(const PairData& x, const PairData& y) {
-        if (!(x.trigger || y.trigger) || x.body == y.body || (x.mask & y.group) == 0 ||
-            (y.mask & x.group) == 0 || !x.bounds.Overlaps(y.bounds) ||
+        if ((x.mask & y.group) != 0 && (y.mask & x.group) != 0 && x.bounds.Overlaps(y.bounds)) {
+            TestScreenedPair(x, y);
+        }
+    }
+
+    // A pair whose layers meet and whose boxes overlap, as the grid hands them over.
+    void TestScreenedPair(const PairData& x, const PairData& y) {
+        if (!(x.trigger || y.trigger) || x.body == y.body ||
             !ConvexOverlap(x.shape, y.shape, x.sweep, y.sweep)) {
             return;
         }
@@ -901,7 +915,7 @@ struct PhysicsWorld::Impl {
     void FindContacts() {
         touching.clear();
         grid.ForEachPair([this](int32_t a, int32_t b) {
-            TestPair(moving[static_cast<size_t>(a)], moving[static_cast<size_t>(b)]);
+            TestScreenedPair(moving[static_cast<size_t>(a)], moving[static_cast<size_t>(b)]);
         });
         if (staticTree.m_root) {
             for (const PairData& m : moving) {

@@ -16,15 +16,6 @@ bool Finite(const Aabb& b) {
 
 }  // namespace
 
-SpatialGrid::Cell SpatialGrid::CellOf(Vector3 p) const {
-    // Truncation is the floor here: below the origin clamps to the first cell anyway.
-    auto axis = [this](float v, float o, int32_t n) {
-        const float f = (v - o) * inverseCell_;
-        return f <= 0.0f ? 0 : (f >= static_cast<float>(n - 1) ? n - 1 : static_cast<int32_t>(f));
-    };
-    return {axis(p.x, origin_.x, nx_), axis(p.y, origin_.y, ny_), axis(p.z, origin_.z, nz_)};
-}
-
 void SpatialGrid::NumberInCellOrder(size_t cells) {
     // A counting sort by first cell; the large items (no first cell) come last.
     firstCellCount_.assign(cells + 2, 0);

@@ -54,7 +54,15 @@ class SpatialGrid {
         double extentSum = 0.0;
         size_t finite = 0;
     };
-    Cell CellOf(Vector3 p) const;
+    Cell CellOf(Vector3 p) const {
+        // Truncation is the floor here: below the origin clamps to the first cell anyway.
+        const auto axis = [this](float v, float o, int32_t n) {
+            const float f = (v - o) * inverseCell_;
+            return f <= 0.0f ? 0
+                             : (f >= static_cast<float>(n - 1) ? n - 1 : static_cast<int32_t>(f));
+        };
+        return {axis(p.x, origin_.x, nx_), axis(p.y, origin_.y, ny_), axis(p.z, origin_.z, nz_)};
+    }
     void Reset(std::vector<GridItem>& items);
     Spread SpreadOf();                       // also files the items that are not finite as large
     size_t SizeCells(const Spread& spread);  // sets the cell size and counts; returns the cells
