@@ -310,6 +310,27 @@ bool SegmentNearBox(V p, V d, const Frame& box, float reach) {
     if (middleInside) {
         return true;
     }
+    // Settled without the search: out of reach along one of the box's axes, or crossing the
+    // box (clipped to each pair of faces in turn, something of the segment is left).
+    float enter = -1.0f;
+    float leave = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float e = box.extent[static_cast<size_t>(k)];
+        if (std::fabs(pl[k]) - std::fabs(dl[k]) > e + reach) {
+            return false;
+        }
+        if (dl[k] == 0.0f) {
+            leave = std::fabs(pl[k]) > e ? -2.0f : leave;
+            continue;
+        }
+        const float a = (-e - pl[k]) / dl[k];
+        const float b = (e - pl[k]) / dl[k];
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    if (enter <= leave) {
+        return true;
+    }
     // Squared distance to the box is convex in t and quadratic between the points where the
     // segment crosses a face plane: minimise it piece by piece.
     float t[8];
