@@ -232,7 +232,7 @@ class FreeSlots {
 };
 
 struct PhysicsWorld::Impl {
-    // What every step reads comes first, within the first two cache lines.
+    // What every step reads comes first.
     struct alignas(64) ColliderEntry {
         Collider* collider = nullptr;        // null while the slot is free
         const GameObject* object = nullptr;  // the collider's
