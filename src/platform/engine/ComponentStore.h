@@ -55,16 +55,25 @@ class ComponentStore {
     template <class T, class... A>
     ComponentPtr Make(A&&... args) {
         ComponentPool& pool = PoolFor(typeid(T), sizeof(T), alignof(T));
-        void* slot = pool.Allocate();
-        try {
-            return ComponentPtr(::new (slot) T(std::forward<A>(args)...), ComponentDeleter{&pool});
-        } catch (...) {
-            pool.Free(slot);
-            throw;
-        }
+        // Given back if the constructor throws; a guard rather than a catch, as some of the
+        // browser build's code is compiled without exceptions.
+        SlotGuard guard{&pool, pool.Allocate()};
+        T* made = ::new (guard.slot) T(std::forward<A>(args)...);
+        guard.slot = nullptr;
+        return ComponentPtr(made, ComponentDeleter{&pool});
     }
 
   private:
+    struct SlotGuard {
+        ComponentPool* pool;
+        void* slot;
+        ~SlotGuard() {
+            if (slot) {
+                pool->Free(slot);
+            }
+        }
+    };
+
     ComponentPool& PoolFor(std::type_index type, size_t slotSize, size_t align);
 
     std::unordered_map<std::type_index, std::unique_ptr<ComponentPool>> pools_;
