@@ -216,9 +216,13 @@ void AddGroundShadow(const Transform& t, FrameData& out) {
     const Vector3 at = t.position();
     const float size = std::max(std::fabs(s.x), std::fabs(s.z));
     const float height = std::max(0.0f, at.y);
+    // The way it faces, flat on the ground (as its yaw alone would turn it).
+    const Vector3 forward = t.forward();
+    Vector3 heading{forward.x, 0.0f, forward.z};
+    const float flat = heading.magnitude();
+    heading = flat > 1e-6f ? heading / flat : Vector3::forward();
     SpriteSink sink(out);
-    sink.GroundShadow({at.x, 0.04f, at.z}, 0.7f * size, 1.2f * size,
-                      Quaternion::Euler(0.0f, t.eulerAngles().y, 0.0f),
+    sink.GroundShadow({at.x, 0.04f, at.z}, 0.7f * size, 1.2f * size, heading,
                       0.35f / (1.0f + 0.3f * height));
 }
 
