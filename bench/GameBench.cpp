@@ -48,8 +48,11 @@ void BM_GameFrame_Crowd(benchmark::State& state) {
     state.counters["in_play"] = crowd.level.InPlay() ? 1.0 : 0.0;
     state.counters["enemies"] = static_cast<double>(crowd.level.Enemies());
 }
+// Four seconds of play whatever N: left to run as long as a small crowd allows, the level's
+// own waves would reach the cats and end it.
 BENCHMARK(BM_GameFrame_Crowd)
     ->Unit(benchmark::kMicrosecond)
+    ->Iterations(240)
     ->Arg(100)
     ->Arg(500)
     ->Arg(1000)

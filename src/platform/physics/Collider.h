@@ -41,6 +41,7 @@ class Collider : public Component {
     PhysicsWorld* physics_ = nullptr;
     Rigidbody* body_ = nullptr;
     int32_t slot_ = -1;
+    int32_t lastSlot_ = -1;  // where it was registered last, to be given back
 };
 
 }  // namespace dg

@@ -300,9 +300,15 @@ bool IsBox(const ConvexShape& s) {
 // Whether segment p ± d comes within reach of the box centred at the origin.
 bool SegmentNearBox(V p, V d, const Frame& box, float reach) {
     float pl[3], dl[3];
+    bool middleInside = true;
     for (int k = 0; k < 3; ++k) {
         pl[k] = Dot(p, box.axis[static_cast<size_t>(k)]);
         dl[k] = Dot(d, box.axis[static_cast<size_t>(k)]);
+        middleInside = middleInside && std::fabs(pl[k]) <= box.extent[static_cast<size_t>(k)];
+    }
+    // Most pairs tested touch, and most of those deeply: the middle is in the box.
+    if (middleInside) {
+        return true;
     }
     // Squared distance to the box is convex in t and quadratic between the points where the
     // segment crosses a face plane: minimise it piece by piece.
@@ -375,6 +381,15 @@ bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
     }
     const auto& ea = a.extent;
     const auto& eb = b.extent;
+    // Most pairs tested touch, and most of those deeply: one centre, halfway along the
+    // sweep, lies in the other box.
+    const auto within = [](const std::array<float, 3>& extent, float x, float y, float z) {
+        return std::fabs(x) <= extent[0] && std::fabs(y) <= extent[1] && std::fabs(z) <= extent[2];
+    };
+    if (within(ea, t[0], t[1], t[2]) ||
+        within(eb, Dot(c, b.axis[0]), Dot(c, b.axis[1]), Dot(c, b.axis[2]))) {
+        return true;
+    }
     for (size_t i = 0; i < 3; ++i) {
         if (std::fabs(t[i]) >
             ea[i] + eb[0] * ar[i][0] + eb[1] * ar[i][1] + eb[2] * ar[i][2] + std::fabs(ha[i])) {
@@ -542,9 +557,9 @@ bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA, V
     const float reach = a.radius + b.radius;
     ConvexShape sa = a;
     ConvexShape sb = b;
-    // Two boxes take the sweep as it is; otherwise it may fold into an edge.
-    const bool twoBoxes = a.generatorCount == 3 && b.generatorCount == 3;
-    if (!twoBoxes && Dot(h, h) > 0.0f && (MergeSweep(sa, h) || MergeSweep(sb, h))) {
+    // A sweep along an edge of either shape folds into that edge, so that two boxes need
+    // none of the sweep's own separating axes (a bullet flies lengthwise).
+    if (Dot(h, h) > 0.0f && (MergeSweep(sa, h) || MergeSweep(sb, h))) {
         h = V{};
     }
     bool result = false;

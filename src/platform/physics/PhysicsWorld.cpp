@@ -116,8 +116,16 @@ ConvexShape Place(const Volume& v, Vector3 position, Quaternion rotation) {
             return ConvexShape::Box(c, rotation, v.halfExtents);
         case ColliderKind::Sphere:
             return ConvexShape::Sphere(c, v.radius);
-        case ColliderKind::Capsule:
-            return ConvexShape::Capsule(c, rotation * (UnitAxis(v.axis) * v.halfSegment), v.radius);
+        case ColliderKind::Capsule: {
+            // Built directly: the turned unit axis needs no measuring again.
+            ConvexShape s = ConvexShape::Sphere(c, v.radius);
+            if (v.halfSegment > 0.0f) {
+                s.axes[0] = rotation * UnitAxis(v.axis);
+                s.extents[0] = v.halfSegment;
+                s.generatorCount = 1;
+            }
+            return s;
+        }
     }
     return ConvexShape::Sphere(c, 0.0f);
 }
@@ -178,14 +186,59 @@ btDbvtVolume ToVolume(const Aabb& box) {
 
 }  // namespace
 
+// The free places of a table. A pooled object switched on again gets its old place back
+// while it is still free, so that the table keeps the order its objects were made in: the
+// passes over it every step then read them in memory order, not all over the heap, however
+// often a crowd's bullets are handed out again.
+class FreeSlots {
+  public:
+    // The wanted place if it is free, else the last one freed; -1 when none is.
+    int32_t Take(int32_t wanted) {
+        if (wanted >= 0 && static_cast<size_t>(wanted) < at_.size() &&
+            at_[static_cast<size_t>(wanted)] >= 0) {
+            Remove(wanted);
+            return wanted;
+        }
+        if (free_.empty()) {
+            return -1;
+        }
+        const int32_t slot = free_.back();
+        Remove(slot);
+        return slot;
+    }
+    void Give(int32_t slot) {
+        const auto place = static_cast<size_t>(slot);
+        if (at_.size() <= place) {
+            at_.resize(place + 1, -1);
+        }
+        at_[place] = static_cast<int32_t>(free_.size());
+        free_.push_back(slot);
+    }
+
+  private:
+    void Remove(int32_t slot) {
+        const auto i = static_cast<size_t>(at_[static_cast<size_t>(slot)]);
+        const int32_t last = free_.back();
+        free_[i] = last;
+        at_[static_cast<size_t>(last)] = static_cast<int32_t>(i);
+        free_.pop_back();
+        at_[static_cast<size_t>(slot)] = -1;
+    }
+
+    std::vector<int32_t> free_;
+    std::vector<int32_t> at_;  // by place: where it is in free_, -1 when taken
+};
+
 struct PhysicsWorld::Impl {
     // What every step reads comes first, within the first two cache lines.
     struct alignas(64) ColliderEntry {
-        Collider* collider = nullptr;  // null while the slot is free
+        Collider* collider = nullptr;        // null while the slot is free
+        const GameObject* object = nullptr;  // the collider's
         uint64_t order = 0;
         int32_t body = -1;
         bool trigger = false;
         bool dynamic = false;
+        uint8_t rank = 2;  // delivery rank: 0 on a dynamic body, 1 on a kinematic one, 2 on none
         bool filedStatic = false;  // in the tree of colliders without a body, or waiting for it
         uint64_t group = ~uint64_t{0};
         uint64_t mask = ~uint64_t{0};
@@ -346,6 +399,11 @@ struct PhysicsWorld::Impl {
             if (first->slot_ >= 0) {
                 return first->slot_;
             }
+            // An object being switched off takes the rest of its bodies with it in the same
+            // pass (a pooled bullet's hit): none of them is worth a cast of every component.
+            if (!o->activeInHierarchy()) {
+                continue;
+            }
             for (const auto& c : o->components()) {
                 if (const auto* rb = dynamic_cast<const Rigidbody*>(c.get());
                     rb && rb->slot_ >= 0) {
@@ -356,24 +414,26 @@ struct PhysicsWorld::Impl {
         return -1;
     }
 
-    bool IsDynamic(int32_t body) const {
-        return body >= 0 && !bodies[static_cast<size_t>(body)].body->isKinematic;
+    // How the collider's body moves, read once a step: its delivery rank and whether it
+    // sweeps.
+    void ReadMotion(ColliderEntry& e) const {
+        e.rank = e.body < 0 ? 2 : (bodies[static_cast<size_t>(e.body)].body->isKinematic ? 1 : 0);
+        e.dynamic = e.rank == 0;
     }
 
     void AddCollider(Collider& c) {
         if (c.slot_ >= 0) {
             return;
         }
-        int32_t slot;
-        if (!freeColliders.empty()) {
-            slot = freeColliders.back();
-            freeColliders.pop_back();
-        } else {
+        int32_t slot = freeColliders.Take(c.lastSlot_);
+        if (slot < 0) {
             slot = static_cast<int32_t>(colliders.size());
             colliders.emplace_back();
         }
+        c.lastSlot_ = slot;
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
         e.collider = &c;
+        e.object = &c.gameObject();
         e.order = nextOrder++;
         e.trigger = c.isTrigger;
         ReadLayer(e);
@@ -399,21 +459,19 @@ struct PhysicsWorld::Impl {
         c.slot_ = -1;
         c.body_ = nullptr;
         --liveColliders;
-        freeColliders.push_back(slot);
+        freeColliders.Give(slot);
     }
 
     void AddBody(Rigidbody& rb) {
         if (rb.slot_ >= 0) {
             return;
         }
-        int32_t slot;
-        if (!freeBodies.empty()) {
-            slot = freeBodies.back();
-            freeBodies.pop_back();
-        } else {
+        int32_t slot = freeBodies.Take(rb.lastSlot_);
+        if (slot < 0) {
             slot = static_cast<int32_t>(bodies.size());
             bodies.emplace_back();
         }
+        rb.lastSlot_ = slot;
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
         b.body = &rb;
         b.solidDirty = true;
@@ -421,8 +479,25 @@ struct PhysicsWorld::Impl {
         b.pose = WorldPose(rb.gameObject());
         rb.slot_ = slot;
         rb.pendingAcceleration_ = Vector3::zero();
-        for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
-            Reattach(*c);
+        ReattachBelow(rb.gameObject());
+    }
+
+    // The colliders at and below object, as GetComponentsInChildren finds them; an object's
+    // remembered first answer passes over the many with none without a cast for each of its
+    // components.
+    void ReattachBelow(const GameObject& object) {
+        if (!object.activeInHierarchy() && !object.isTemplate()) {
+            return;
+        }
+        if (object.GetComponent<Collider>()) {
+            for (const auto& c : object.components()) {
+                if (auto* collider = dynamic_cast<Collider*>(c.get())) {
+                    Reattach(*collider);
+                }
+            }
+        }
+        for (const GameObject* child : object.children()) {
+            ReattachBelow(*child);
         }
     }
 
@@ -432,12 +507,15 @@ struct PhysicsWorld::Impl {
         }
         const int32_t slot = rb.slot_;
         rb.slot_ = -1;  // no longer found by FindBody
-        const std::vector<int32_t> attached = bodies[static_cast<size_t>(slot)].colliders;
-        for (const int32_t c : attached) {
+        // Taken out of the body rather than copied: each Reattach would only erase its
+        // collider from it.
+        detaching.swap(bodies[static_cast<size_t>(slot)].colliders);
+        for (const int32_t c : detaching) {
             if (Collider* collider = colliders[static_cast<size_t>(c)].collider) {
                 Reattach(*collider);
             }
         }
+        detaching.clear();
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
         if (b.inSolidWorld) {
             solidWorld.removeRigidBody(b.rigid.get());
@@ -447,7 +525,7 @@ struct PhysicsWorld::Impl {
         b.compound.reset();
         b.colliders.clear();
         b.body = nullptr;
-        freeBodies.push_back(slot);
+        freeBodies.Give(slot);
     }
 
     void Reattach(Collider& c) {
@@ -474,7 +552,7 @@ struct PhysicsWorld::Impl {
         }
         e.body = body;
         e.collider->body_ = body >= 0 ? bodies[static_cast<size_t>(body)].body : nullptr;
-        e.dynamic = IsDynamic(body);
+        ReadMotion(e);
         if (body >= 0) {
             bodies[static_cast<size_t>(body)].colliders.push_back(slot);
         }
@@ -576,7 +654,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             Collider& c = *e.collider;
-            e.dynamic = IsDynamic(e.body);
+            ReadMotion(e);
             e.trigger = c.isTrigger;
             ReadLayer(e);
             const Pose pose = WorldPose(c.gameObject());
@@ -664,19 +742,27 @@ struct PhysicsWorld::Impl {
             b.inSolidWorld = false;
         }
         b.rigid.reset();
-        b.compound = std::make_unique<btCompoundShape>();
-        for (const int32_t c : b.colliders) {
-            const ColliderEntry& e = colliders[static_cast<size_t>(c)];
-            if (e.solidShape && e.solidBody == slot) {
-                b.compound->addChildShape(ToBt(e.solidPosition, e.solidRotation),
-                                          e.solidShape.get());
-            }
-        }
+        b.compound.reset();
         const Rigidbody& rb = *b.body;
         b.builtKinematic = rb.isKinematic;
         b.builtMass = EffectiveMass(rb.mass);
-        if (b.compound->getNumChildShapes() == 0) {
-            return;  // nothing solid: moved without Bullet
+        // Nothing solid (a bullet, a walker's trigger): moved without Bullet, and without
+        // a compound shape, whose making and unmaking cost more than the rest of a pooled
+        // bullet's trip.
+        const auto solid = [this, slot](int32_t c) {
+            const ColliderEntry& e = colliders[static_cast<size_t>(c)];
+            return e.solidShape && e.solidBody == slot;
+        };
+        if (std::none_of(b.colliders.begin(), b.colliders.end(), solid)) {
+            return;
+        }
+        b.compound = std::make_unique<btCompoundShape>();
+        for (const int32_t c : b.colliders) {
+            if (solid(c)) {
+                const ColliderEntry& e = colliders[static_cast<size_t>(c)];
+                b.compound->addChildShape(ToBt(e.solidPosition, e.solidRotation),
+                                          e.solidShape.get());
+            }
         }
         const float mass = rb.isKinematic ? 0.0f : b.builtMass;
         btVector3 inertia(0, 0, 0);
@@ -771,10 +857,8 @@ struct PhysicsWorld::Impl {
 
     // --- contacts -----------------------------------------------------------------------
 
-    uint64_t DeliveryKey(const ColliderEntry& e) const {
-        const uint64_t rank =
-            e.body < 0 ? 2 : (bodies[static_cast<size_t>(e.body)].body->isKinematic ? 1 : 0);
-        return (rank << 62) | e.order;
+    static uint64_t DeliveryKey(const ColliderEntry& e) {
+        return (uint64_t{e.rank} << 62) | e.order;
     }
 
     PairData Hot(int32_t slot) const {
@@ -787,8 +871,14 @@ struct PhysicsWorld::Impl {
     }
 
     void TestPair(const PairData& x, const PairData& y) {
-        if (!(x.trigger || y.trigger) || x.body == y.body || (x.mask & y.group) == 0 ||
-            (y.mask & x.group) == 0 || !x.bounds.Overlaps(y.bounds) ||
+        if ((x.mask & y.group) != 0 && (y.mask & x.group) != 0 && x.bounds.Overlaps(y.bounds)) {
+            TestScreenedPair(x, y);
+        }
+    }
+
+    // A pair whose layers meet and whose boxes overlap, as the grid hands them over.
+    void TestScreenedPair(const PairData& x, const PairData& y) {
+        if (!(x.trigger || y.trigger) || x.body == y.body ||
             !ConvexOverlap(x.shape, y.shape, x.sweep, y.sweep)) {
             return;
         }
@@ -815,7 +905,7 @@ struct PhysicsWorld::Impl {
     }
     void BuildGrid() {
         grid.Build(gridItems);
-        moving.resize(gridItems.size());
+        moving.resize(grid.size());
         for (size_t i = 0; i < hotItems.size(); ++i) {
             moving[static_cast<size_t>(grid.numberOf(i))] = hotItems[i];
         }
@@ -825,7 +915,7 @@ struct PhysicsWorld::Impl {
     void FindContacts() {
         touching.clear();
         grid.ForEachPair([this](int32_t a, int32_t b) {
-            TestPair(moving[static_cast<size_t>(a)], moving[static_cast<size_t>(b)]);
+            TestScreenedPair(moving[static_cast<size_t>(a)], moving[static_cast<size_t>(b)]);
         });
         if (staticTree.m_root) {
             for (const PairData& m : moving) {
@@ -864,8 +954,9 @@ struct PhysicsWorld::Impl {
         if (!e.collider || e.order != order) {
             return nullptr;
         }
-        Collider* c = e.collider;
-        return c->isActiveAndEnabled() && !c->gameObject().isDestroyed() ? c : nullptr;
+        // Registered means enabled on an active object (it leaves in OnDisable), so only a
+        // destruction waiting for the end of the frame is left to check, on the object.
+        return e.object->isDestroyed() ? nullptr : e.collider;
     }
 
     void DeliverContacts() {
@@ -933,7 +1024,7 @@ struct PhysicsWorld::Impl {
         for (size_t slot = 0; slot < colliders.size(); ++slot) {
             ColliderEntry& e = colliders[slot];
             if (e.collider) {
-                e.dynamic = IsDynamic(e.body);
+                ReadMotion(e);
                 MeasureNow(e);
                 e.sweep = Vector3::zero();
                 UpdateBroadphase(e);
@@ -1032,9 +1123,9 @@ struct PhysicsWorld::Impl {
     btDbvt staticTree;
 
     std::vector<ColliderEntry> colliders;
-    std::vector<int32_t> freeColliders;
+    FreeSlots freeColliders;
     std::vector<BodyEntry> bodies;
-    std::vector<int32_t> freeBodies;
+    FreeSlots freeBodies;
     uint64_t nextOrder = 1;
     size_t liveColliders = 0;
     bool stepping = false;
@@ -1048,6 +1139,7 @@ struct PhysicsWorld::Impl {
     std::vector<Contact> contacts;
     std::vector<Contact> delivering;
     std::vector<int32_t> candidates;
+    std::vector<int32_t> detaching;  // a removed body's colliders
     std::vector<const btDbvtNode*> stack;
     std::vector<std::pair<uint64_t, Collider*>> hits;
 };

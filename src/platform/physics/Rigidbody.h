@@ -55,6 +55,7 @@ class Rigidbody final : public Behaviour<Rigidbody> {
     PhysicsWorld* physics_ = nullptr;
     Vector3 pendingAcceleration_;
     int32_t slot_ = -1;
+    int32_t lastSlot_ = -1;  // where it was registered last, to be given back
 };
 
 }  // namespace dg

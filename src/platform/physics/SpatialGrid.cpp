@@ -16,15 +16,6 @@ bool Finite(const Aabb& b) {
 
 }  // namespace
 
-SpatialGrid::Cell SpatialGrid::CellOf(Vector3 p) const {
-    // Truncation is the floor here: below the origin clamps to the first cell anyway.
-    auto axis = [this](float v, float o, int32_t n) {
-        const float f = (v - o) * inverseCell_;
-        return f <= 0.0f ? 0 : (f >= static_cast<float>(n - 1) ? n - 1 : static_cast<int32_t>(f));
-    };
-    return {axis(p.x, origin_.x, nx_), axis(p.y, origin_.y, ny_), axis(p.z, origin_.z, nz_)};
-}
-
 void SpatialGrid::NumberInCellOrder(size_t cells) {
     // A counting sort by first cell; the large items (no first cell) come last.
     firstCellCount_.assign(cells + 2, 0);
@@ -44,14 +35,9 @@ void SpatialGrid::NumberInCellOrder(size_t cells) {
     }
 }
 
-void SpatialGrid::Build(const std::vector<GridItem>& items) {
+void SpatialGrid::Build(std::vector<GridItem>& items) {
     Reset(items);
-    const Spread spread = SpreadOf(items_);
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (!Finite(items_[i].bounds)) {
-            large_.push_back(static_cast<int32_t>(i));
-        }
-    }
+    const Spread spread = SpreadOf();
     if (spread.finite == 0) {
         cellStart_.assign(1, 0);
         for (size_t i = 0; i < items_.size(); ++i) {
@@ -66,8 +52,8 @@ void SpatialGrid::Build(const std::vector<GridItem>& items) {
     FillCells(cells);
 }
 
-void SpatialGrid::Reset(const std::vector<GridItem>& items) {
-    items_ = items;
+void SpatialGrid::Reset(std::vector<GridItem>& items) {
+    items_.swap(items);
     const size_t n = items_.size();
     low_.assign(n, Cell{-1, -1, -1});
     high_.assign(n, Cell{-1, -1, -1});
@@ -78,13 +64,14 @@ void SpatialGrid::Reset(const std::vector<GridItem>& items) {
     nx_ = ny_ = nz_ = 0;
 }
 
-SpatialGrid::Spread SpatialGrid::SpreadOf(const std::vector<GridItem>& items) {
+SpatialGrid::Spread SpatialGrid::SpreadOf() {
     Spread spread;
-    for (const GridItem& item : items) {
-        if (!Finite(item.bounds)) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Aabb& b = items_[i].bounds;
+        if (!Finite(b)) {
+            large_.push_back(static_cast<int32_t>(i));
             continue;
         }
-        const Aabb& b = item.bounds;
         const Aabb& all = spread.all;
         spread.all = spread.finite == 0
                          ? b
@@ -126,8 +113,11 @@ size_t SpatialGrid::SizeCells(const Spread& spread) {
 
 void SpatialGrid::CountCells(size_t cells) {
     cellStart_.assign(cells + 1, 0);
+    size_t nextInfinite = 0;  // large_ holds the infinite ones so far, in order
+    const size_t infinite = large_.size();
     for (size_t i = 0; i < items_.size(); ++i) {
-        if (!Finite(items_[i].bounds)) {
+        if (nextInfinite < infinite && large_[nextInfinite] == static_cast<int32_t>(i)) {
+            ++nextInfinite;
             continue;
         }
         const Cell lo = CellOf(items_[i].bounds.min);

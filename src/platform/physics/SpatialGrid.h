@@ -28,7 +28,9 @@ class SpatialGrid {
     // in, the large ones last): visits name an item by that number, and idOf gives back the
     // id it came with. Data kept in that order is read in order by the pair loop, where
     // reading it by the callers' ids would jump all over memory in a large crowd.
-    void Build(const std::vector<GridItem>& items);
+    // The items are taken, not copied: the list handed back holds the previous build's, for
+    // the caller to clear and fill again without growing it.
+    void Build(std::vector<GridItem>& items);
     int32_t idOf(int32_t number) const { return ids_[static_cast<size_t>(number)]; }
     // The number of the item at this place in the list given to Build.
     int32_t numberOf(size_t item) const { return numbers_[item]; }
@@ -52,9 +54,17 @@ class SpatialGrid {
         double extentSum = 0.0;
         size_t finite = 0;
     };
-    Cell CellOf(Vector3 p) const;
-    void Reset(const std::vector<GridItem>& items);
-    static Spread SpreadOf(const std::vector<GridItem>& items);
+    Cell CellOf(Vector3 p) const {
+        // Truncation is the floor here: below the origin clamps to the first cell anyway.
+        const auto axis = [this](float v, float o, int32_t n) {
+            const float f = (v - o) * inverseCell_;
+            return f <= 0.0f ? 0
+                             : (f >= static_cast<float>(n - 1) ? n - 1 : static_cast<int32_t>(f));
+        };
+        return {axis(p.x, origin_.x, nx_), axis(p.y, origin_.y, ny_), axis(p.z, origin_.z, nz_)};
+    }
+    void Reset(std::vector<GridItem>& items);
+    Spread SpreadOf();                       // also files the items that are not finite as large
     size_t SizeCells(const Spread& spread);  // sets the cell size and counts; returns the cells
     void CountCells(size_t cells);
     void NumberInCellOrder(size_t cells);

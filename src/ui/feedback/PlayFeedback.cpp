@@ -193,10 +193,34 @@ bool PlayFeedback::InPlay() const {
            layer && layer->activeInHierarchy();
 }
 
+// Last frame's entry for the dinosaur, or null for one not seen before. The scene keeps its
+// order, so the entry is nearly always the next one; only after a change is it looked up.
+PlayFeedback::Tracked* PlayFeedback::FindTracked(const Enemy* enemy, size_t& cursor) {
+    if (cursor < tracked_.size() && tracked_[cursor].key == enemy) {
+        return &tracked_[cursor++];
+    }
+    if (!trackedAtBuilt_) {
+        trackedAt_.clear();
+        for (size_t i = 0; i < tracked_.size(); ++i) {
+            trackedAt_.emplace(tracked_[i].key, i);
+        }
+        trackedAtBuilt_ = true;
+    }
+    const auto found = trackedAt_.find(enemy);
+    if (found == trackedAt_.end()) {
+        return nullptr;
+    }
+    cursor = found->second + 1;
+    return &tracked_[found->second];
+}
+
 void PlayFeedback::TrackEnemies() {
-    for (auto& [key, t] : tracked_) {
+    for (Tracked& t : tracked_) {
         t.seen = false;
     }
+    tracking_.clear();
+    trackedAtBuilt_ = false;
+    size_t cursor = 0;
     for (GameObject* body : world().FindGameObjectsWithTag("Enemy")) {
         Enemy* enemy = body->GetComponent<Enemy>();
         if (!enemy) {
@@ -205,16 +229,15 @@ void PlayFeedback::TrackEnemies() {
         const Vector3 top =
             body->transform.position() +
             Vector3{0.0f, body->transform.lossyScale().y * kBodyHeightPerScale, 0.0f};
-        auto [it, added] = tracked_.try_emplace(enemy);
-        Tracked& t = it->second;
-        t.seen = true;
-        t.position = top;
-        if (added) {
-            t.enemy = Ref<Enemy>(enemy);
-            t.health = enemy->health;
-            t.dead = enemy->isDead;
+        Tracked* before = FindTracked(enemy, cursor);
+        if (!before || before->seen) {  // new, or listed twice
+            tracking_.push_back(
+                {enemy, Ref<Enemy>(enemy), enemy->health, top, enemy->isDead, true});
             continue;
         }
+        before->seen = true;  // so that it is moved once; only the unseen are read again
+        Tracked& t = tracking_.emplace_back(std::move(*before));
+        t.position = top;
         if (enemy->health < t.health && !t.dead) {
             ++hits;
             hitTimer = HitMarkerSeconds;
@@ -226,13 +249,13 @@ void PlayFeedback::TrackEnemies() {
         }
     }
     // Most dinosaurs are gone the frame they die: their gold rises where they were last seen.
-    for (auto& [key, t] : tracked_) {
+    for (const Tracked& t : tracked_) {
         const Enemy* enemy = t.enemy.get();
         if (!t.seen && !t.dead && (!enemy || enemy->isDead)) {
             PlaceGold(t.position);
         }
     }
-    std::erase_if(tracked_, [](const auto& entry) { return !entry.second.seen; });
+    tracked_.swap(tracking_);
     // Gold whose dinosaur was gone before it could be seen falling rises at the crosshair.
     for (const int amount : pendingGold_) {
         if (const Camera* camera = Camera::Main(world())) {
@@ -345,7 +368,7 @@ void PlayFeedback::UpdateFloats(float dt, const Camera* camera, Vector2 screen) 
 
 void PlayFeedback::UpdateMarkers(const Camera* camera, Vector2 screen) {
     size_t used = 0;
-    for (const auto& [key, t] : tracked_) {
+    for (const Tracked& t : tracked_) {
         if (used >= markers.size() || !camera || t.dead) {
             break;
         }

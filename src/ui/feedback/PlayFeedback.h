@@ -102,6 +102,7 @@ class PlayFeedback : public Behaviour<PlayFeedback> {
 
   private:
     struct Tracked {
+        const Enemy* key = nullptr;
         Ref<Enemy> enemy;
         int health = 0;
         Vector3 position;
@@ -132,7 +133,13 @@ class PlayFeedback : public Behaviour<PlayFeedback> {
 
     int lastGold_ = 0;
     std::vector<int> pendingGold_;  // gold earned in play this frame, waiting for a place
-    std::unordered_map<const Enemy*, Tracked> tracked_;
+    // The dinosaurs of the last frame in the order the scene lists them, which stays from one
+    // frame to the next: each is matched with its entry in one walk, without a look-up.
+    std::vector<Tracked> tracked_;
+    std::vector<Tracked> tracking_;                       // this frame's, being built
+    std::unordered_map<const Enemy*, size_t> trackedAt_;  // when the walk loses step
+    bool trackedAtBuilt_ = false;
+    Tracked* FindTracked(const Enemy* enemy, size_t& cursor);
     std::vector<Floating> floating_;
     bool showLimits_ = false;
     float rocketLaunchedAt_ = -100.0f;
