@@ -407,6 +407,7 @@ void FrameBuilder::HealthBars(World& world, FrameData& out) const {
     if (!canvases) {
         return;
     }
+    const Frustum frustum = ViewFrustum(*Camera::Main(world), out);
     SpriteSink sink(out);
     for (const Canvas* canvas : canvases->items()) {
         if (canvas->renderMode != RenderMode::WorldSpace || !canvas->isActiveAndEnabled()) {
@@ -422,6 +423,10 @@ void FrameBuilder::HealthBars(World& world, FrameData& out) const {
         const float width = rect->sizeDelta.x * std::fabs(s.x);
         const float height = rect->sizeDelta.y * std::fabs(s.y);
         const Vector3 center = t.position();
+        // The frame's half diagonal at most.
+        if (!frustum.Sees(center, std::max(width * 1.08f, height * 1.5f) * 0.75f)) {
+            continue;  // over a dinosaur out of view
+        }
         const float value = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
         sink.SolidRect(center, width * 1.08f, height * 1.5f, Color{0.05f, 0.05f, 0.05f, 0.75f});
         const Color fill =
