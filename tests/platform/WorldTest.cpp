@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,43 @@ TEST(World, RefAndInstanceForgetDestroyedObjects) {
     world.Step(0.0f);
     EXPECT_EQ(ref.get(), nullptr);
     EXPECT_EQ(world.Instance<Probe>(), nullptr);
+}
+
+// The memory of a destroyed component goes to the next one of its type.
+TEST(World, NewComponentInFreedMemoryIsNotTheOldOne) {
+    World world;
+    auto& old = world.CreateObject("old").AddComponent<Probe>();
+    Ref<Probe> oldRef(&old);
+    world.Destroy(old.gameObject());
+    world.Step(0.0f);
+    auto& fresh = world.CreateObject("fresh").AddComponent<Probe>();
+    EXPECT_EQ(oldRef.get(), nullptr);
+    EXPECT_EQ(Ref<Probe>(&fresh).get(), &fresh);
+    EXPECT_EQ(fresh.configured, 0);
+    EXPECT_EQ(world.Find("fresh")->GetComponent<Probe>(), &fresh);
+}
+
+class alignas(128) Aligned : public Behaviour<Aligned> {
+  public:
+    char payload[200] = {};
+};
+
+class Refuses : public Behaviour<Refuses> {
+  public:
+    Refuses() { throw std::runtime_error("refused"); }
+    Refuses(const Refuses&) = default;
+};
+
+TEST(World, ComponentsKeepTheirAlignmentAndAFailedOneLeavesNoTrace) {
+    World world;
+    GameObject& o = world.CreateObject("o");
+    for (int i = 0; i < 20; ++i) {
+        const auto address = reinterpret_cast<uintptr_t>(&o.AddComponent<Aligned>());
+        EXPECT_EQ(address % alignof(Aligned), 0u);
+    }
+    EXPECT_THROW(o.AddComponent<Refuses>(), std::runtime_error);
+    EXPECT_EQ(o.components().size(), 20u);
+    EXPECT_EQ(o.GetComponent<Refuses>(), nullptr);
 }
 
 TEST(World, FixedStepsFollowScaledTime) {

@@ -393,18 +393,35 @@ void Bot::SetShooting(bool on) {
     }
 }
 
+// The scene keeps its order from frame to frame, so a dinosaur's last sighting is nearly
+// always the next one: only after a change are they looked up by body.
+const Bot::Sighting* Bot::SeenBefore(const GameObject* body, size_t& cursor, bool& indexed) {
+    if (cursor < sightings_.size() && sightings_[cursor].body.get() == body) {
+        return &sightings_[cursor++];
+    }
+    if (!indexed) {
+        lastSeen_.clear();
+        for (size_t i = 0; i < sightings_.size(); ++i) {
+            if (const GameObject* seen = sightings_[i].body.get()) {
+                lastSeen_.emplace(seen, i);
+            }
+        }
+        indexed = true;
+    }
+    const auto found = lastSeen_.find(body);
+    if (found == lastSeen_.end()) {
+        return nullptr;
+    }
+    cursor = found->second + 1;
+    return &sightings_[found->second];
+}
+
 void Bot::Watch() {
     const float now = world_.time.time;
     const float dt = now - sightedAt_;
-    // Last frame's sightings by body, so that each dinosaur finds its own in one look.
-    lastSeen_.clear();
-    for (size_t i = 0; i < sightings_.size(); ++i) {
-        if (const GameObject* body = sightings_[i].body.get()) {
-            lastSeen_.emplace(body, i);
-        }
-    }
-    std::vector<Sighting> seen;
-    seen.reserve(sightings_.size());
+    watching_.clear();
+    size_t cursor = 0;
+    bool indexed = false;
     for (GameObject* o : world_.FindGameObjectsWithTag("Enemy")) {
         const Enemy* e = o->GetComponent<Enemy>();
         if (!e || e->health <= 0) {
@@ -415,14 +432,13 @@ void Bot::Watch() {
         s.position = o->transform.position();
         s.health = e->health;
         s.size = o->transform.lossyScale().y;
-        if (const auto before = lastSeen_.find(o); before != lastSeen_.end()) {
-            const Sighting& b = sightings_[before->second];
+        if (const Sighting* b = SeenBefore(o, cursor, indexed)) {
             // Seen walking last frame; a paused frame keeps the pace it had.
-            s.velocity = dt > 0.0f ? (s.position - b.position) / dt : b.velocity;
+            s.velocity = dt > 0.0f ? (s.position - b->position) / dt : b->velocity;
         }
-        seen.push_back(s);
+        watching_.push_back(std::move(s));
     }
-    sightings_ = std::move(seen);
+    sightings_.swap(watching_);
     sightedAt_ = now;
 }
 

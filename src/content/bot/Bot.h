@@ -129,8 +129,11 @@ class Bot {
     bool touching_ = false;
     Vector2 touchAt_;
     Vector2 home_{300.0f, 500.0f};
-    std::vector<Sighting> sightings_;
+    std::vector<Sighting> sightings_;  // in the order the scene lists the dinosaurs
+    std::vector<Sighting> watching_;   // this frame's, being gathered
+    // Last frame's sightings by body, for when a dinosaur is not the next one in that order.
     std::unordered_map<const GameObject*, size_t> lastSeen_;
+    const Sighting* SeenBefore(const GameObject* body, size_t& cursor, bool& indexed);
     mutable SightingGrid filed_;
     float sightedAt_ = 0.0f;
     // A rocket is being lined up: the view turns first, the launch follows a frame later.

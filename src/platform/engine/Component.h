@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/engine/ComponentStore.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 
@@ -30,7 +31,8 @@ class Component : public Object {
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
-    virtual std::unique_ptr<Component> Clone() const = 0;
+    // A copy in the given world's memory.
+    virtual ComponentPtr Clone(ComponentStore& store) const = 0;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -76,6 +78,8 @@ class Component : public Object {
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
     bool queuedForStart_ = false;
+    // enableCalled_ && started_ in one flag, as the frame loops ask it of every component.
+    bool receivesFrameCalls_ = false;
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
     bool noFixedUpdate_ = false;
@@ -89,8 +93,8 @@ template <class Derived, class Base = Component>
 class Behaviour : public Base {
   public:
     using Base::Base;
-    std::unique_ptr<Component> Clone() const override {
-        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    ComponentPtr Clone(ComponentStore& store) const override {
+        return store.Make<Derived>(static_cast<const Derived&>(*this));
     }
 };
 

@@ -81,7 +81,11 @@ GameObject* GameObject::FindDescendant(std::string_view childName) const {
     return nullptr;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+ComponentStore& GameObject::Store() const {
+    return world_->componentStore_;
+}
+
+void GameObject::Attach(ComponentPtr component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));

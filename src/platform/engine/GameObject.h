@@ -47,8 +47,8 @@ class GameObject : public Object {
 
     template <class T, class... A>
     T& AddComponent(A&&... args) {
-        auto owned = std::make_unique<T>(std::forward<A>(args)...);
-        T& ref = *owned;
+        ComponentPtr owned = Store().Make<T>(std::forward<A>(args)...);
+        T& ref = static_cast<T&>(*owned);
         Attach(std::move(owned));
         return ref;
     }
@@ -114,7 +114,7 @@ class GameObject : public Object {
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<ComponentPtr>& components() const { return components_; }
 
     // Delivers a trigger contact to every component of this object.
     void SendTriggerEnter(Collider& other);
@@ -123,7 +123,8 @@ class GameObject : public Object {
     friend class World;
     friend class Transform;
 
-    void Attach(std::unique_ptr<Component> component);
+    ComponentStore& Store() const;
+    void Attach(ComponentPtr component);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) {
@@ -142,7 +143,7 @@ class GameObject : public Object {
     World* world_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<ComponentPtr> components_;
     struct Lookup {
         const std::type_info* type;
         const void* found;

@@ -74,6 +74,7 @@ void RoutineScheduler::Resume(size_t index) {
         if (e.root) {
             e.root.destroy();
             e.root = {};
+            leftEntries_ = true;
         }
         return;
     }
@@ -102,6 +103,7 @@ void RoutineScheduler::Finish(Entry& e) {
     if (e.root) {
         e.root.destroy();
         e.root = {};
+        leftEntries_ = true;
     }
 }
 
@@ -197,7 +199,11 @@ void RoutineScheduler::Compact() {
     if (running_ != kNone) {
         return;
     }
-    std::erase_if(entries_, [](const Entry& e) { return e.stopped && !e.root; });
+    // Most frames end no routine: a crowd's waiting ones are then not walked a second time.
+    if (leftEntries_) {
+        std::erase_if(entries_, [](const Entry& e) { return e.stopped && !e.root; });
+        leftEntries_ = false;
+    }
     compactedSize_ = entries_.size();
 }
 

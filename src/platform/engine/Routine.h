@@ -165,6 +165,7 @@ class RoutineScheduler {
     Log& log_;
     std::vector<Entry> entries_;
     size_t compactedSize_ = 0;
+    bool leftEntries_ = false;  // some entry is stopped with its frame freed, for Compact
     uint64_t nextId_ = 1;
     size_t running_ = kNone;
     int ticking_ = 0;

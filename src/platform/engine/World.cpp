@@ -47,7 +47,7 @@ GameObject& World::CloneTree(const GameObject& src, GameObject* parent, bool asT
     copy.transform.localRotation = src.transform.localRotation;
     copy.transform.localScale = src.transform.localScale;
     for (const auto& c : src.components_) {
-        copy.Attach(c->Clone());
+        copy.Attach(c->Clone(componentStore_));
     }
     for (const GameObject* child : src.children_) {
         if (!child->pendingDestroy_) {
@@ -97,6 +97,7 @@ void World::Enable(Component& c) {
         return;
     }
     c.enableCalled_ = true;
+    c.receivesFrameCalls_ = c.started_;
     if (!c.started_ && !c.queuedForStart_) {
         c.queuedForStart_ = true;
         toStart_.push_back(&c);
@@ -109,6 +110,7 @@ void World::Disable(Component& c) {
         return;
     }
     c.enableCalled_ = false;
+    c.receivesFrameCalls_ = false;
     c.OnDisable();
 }
 
@@ -274,6 +276,7 @@ void World::RunPendingStarts() {
                 continue;  // queued again when it is next enabled
             }
             c->started_ = true;
+            c->receivesFrameCalls_ = c->enableCalled_;
             c->Start();
         }
     }
@@ -283,18 +286,13 @@ template <class Call>
 void World::RunLoop(std::vector<Component*>& list, bool Component::*skip, Call call) {
     // Components added during the loop wait for the next frame; they have not started yet.
     bool pruned = false;
-    // Components lie all over the heap: ask for the ones a few calls ahead while this one
-    // runs, so the loop does not wait on memory at every call.
-    constexpr size_t kAhead = 16;
+    Component* const* items = list.data();
     for (size_t i = 0, n = list.size(); i < n; ++i) {
-        if (i + kAhead < n) {
-            __builtin_prefetch(list[i + kAhead]);
-        }
-        Component* c = list[i];
-        // enableCalled_ means enabled on an active object; checked here without a pointer chase.
-        if (c->enableCalled_ && c->started_) {
+        Component* c = items[i];
+        if (c->receivesFrameCalls_) {
             call(*c);
-            pruned = pruned || (*c).*skip;
+            pruned |= (*c).*skip;
+            items = list.data();  // the call may have added to the list and so moved it
         }
     }
     if (pruned) {

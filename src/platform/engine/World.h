@@ -155,6 +155,8 @@ class World {
     static void RunLoop(std::vector<Component*>& list, bool Component::*skip, Call call);
 
     WorldConfig config_;
+    // Before the objects: the components' memory outlives them.
+    ComponentStore componentStore_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects and templates
     std::vector<Component*> components_;                // creation order
     // The per-frame loops; a component leaves one once it shows it has nothing to do there.

@@ -297,18 +297,47 @@ bool IsBox(const ConvexShape& s) {
            Dot(s.axes[1], s.axes[1]) > 0.5f && Dot(s.axes[2], s.axes[2]) > 0.5f;
 }
 
+// What settles segment pl ± dl (in the box's frame) against the box without the search.
+enum class Settled { Open, Near, Far };
+Settled SettleWithoutSearch(const float pl[3], const float dl[3], const Frame& box, float reach) {
+    // Most pairs tested touch, and most of those deeply: the middle is in the box.
+    bool middleInside = true;
+    for (size_t k = 0; k < 3; ++k) {
+        middleInside = middleInside && std::fabs(pl[k]) <= box.extent[k];
+    }
+    if (middleInside) {
+        return Settled::Near;
+    }
+    // Out of reach along one of the box's axes, or crossing the box (clipped to each pair of
+    // faces in turn, something of the segment is left).
+    float enter = -1.0f;
+    float leave = 1.0f;
+    for (size_t k = 0; k < 3; ++k) {
+        const float e = box.extent[k];
+        if (std::fabs(pl[k]) - std::fabs(dl[k]) > e + reach) {
+            return Settled::Far;
+        }
+        if (dl[k] == 0.0f) {
+            leave = std::fabs(pl[k]) > e ? -2.0f : leave;
+            continue;
+        }
+        const float a = (-e - pl[k]) / dl[k];
+        const float b = (e - pl[k]) / dl[k];
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    return enter <= leave ? Settled::Near : Settled::Open;
+}
+
 // Whether segment p ± d comes within reach of the box centred at the origin.
 bool SegmentNearBox(V p, V d, const Frame& box, float reach) {
     float pl[3], dl[3];
-    bool middleInside = true;
     for (int k = 0; k < 3; ++k) {
         pl[k] = Dot(p, box.axis[static_cast<size_t>(k)]);
         dl[k] = Dot(d, box.axis[static_cast<size_t>(k)]);
-        middleInside = middleInside && std::fabs(pl[k]) <= box.extent[static_cast<size_t>(k)];
     }
-    // Most pairs tested touch, and most of those deeply: the middle is in the box.
-    if (middleInside) {
-        return true;
+    if (const Settled settled = SettleWithoutSearch(pl, dl, box, reach); settled != Settled::Open) {
+        return settled == Settled::Near;
     }
     // Squared distance to the box is convex in t and quadratic between the points where the
     // segment crosses a face plane: minimise it piece by piece.

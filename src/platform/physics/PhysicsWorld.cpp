@@ -30,6 +30,8 @@ struct Pose {
     Vector3 position;
     Quaternion rotation;
     Vector3 scale = Vector3::one();
+
+    bool operator==(const Pose&) const = default;
 };
 
 // The same composition Transform uses, in one pass down the chain.
@@ -230,7 +232,7 @@ class FreeSlots {
 };
 
 struct PhysicsWorld::Impl {
-    // What every step reads comes first, within the first two cache lines.
+    // What every step reads comes first.
     struct alignas(64) ColliderEntry {
         Collider* collider = nullptr;        // null while the slot is free
         const GameObject* object = nullptr;  // the collider's
@@ -245,6 +247,10 @@ struct PhysicsWorld::Impl {
         ConvexShape shape;
         Vector3 sweep;
         Aabb bounds;
+        // What shape was last placed from.
+        bool placed = false;
+        Pose placedPose;
+        Volume placedVolume;
         Vector3 startCenter;
         Aabb fat;
         btDbvtNode* leaf = nullptr;  // colliders without a body only
@@ -456,6 +462,7 @@ struct PhysicsWorld::Impl {
         SetBody(slot, -1);
         RemoveLeaf(e);
         e.collider = nullptr;
+        e.placed = false;
         c.slot_ = -1;
         c.body_ = nullptr;
         --liveColliders;
@@ -622,7 +629,19 @@ struct PhysicsWorld::Impl {
 
     void MeasureNow(ColliderEntry& e) {
         const Pose pose = WorldPose(e.collider->gameObject());
-        e.shape = Place(Measure(*e.collider, pose.scale), pose.position, pose.rotation);
+        PlaceShape(e, Measure(*e.collider, pose.scale), pose);
+    }
+
+    // The shape for this volume and pose, placed again only when either changed since: most
+    // scenery never moves, and a flying bullet's shape has been moved along already.
+    static void PlaceShape(ColliderEntry& e, const Volume& volume, const Pose& pose) {
+        if (e.placed && e.placedPose == pose && e.placedVolume == volume) {
+            return;
+        }
+        e.shape = Place(volume, pose.position, pose.rotation);
+        e.placedPose = pose;
+        e.placedVolume = volume;
+        e.placed = true;
     }
 
     void UpdateBroadphase(ColliderEntry& e) {
@@ -659,7 +678,7 @@ struct PhysicsWorld::Impl {
             ReadLayer(e);
             const Pose pose = WorldPose(c.gameObject());
             const Volume volume = Measure(c, pose.scale);
-            e.shape = Place(volume, pose.position, pose.rotation);
+            PlaceShape(e, volume, pose);
             e.startCenter = e.shape.center;
             e.sweep = Vector3::zero();
             if (!c.isTrigger) {
@@ -1004,6 +1023,7 @@ struct PhysicsWorld::Impl {
                 const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
                 if (b.onlyMoved) {
                     e.shape.center += b.moved;
+                    e.placedPose.position += b.moved;  // where its transform now is
                 } else {
                     MeasureNow(e);
                 }

@@ -341,6 +341,27 @@ TEST_F(Physics, TeleportedDynamicBodyDoesNotSweep) {
     EXPECT_TRUE(Take().empty());
 }
 
+// Sizes and centres are read before every step, also of volumes nothing has moved: a still
+// trigger that grows, and a flying one whose centre is put ahead of it.
+TEST_F(Physics, VolumesChangedBetweenStepsAreMeasuredAgain) {
+    GameObject& walker = Sphere("walker", {0, 0, 0}, 0.5f);
+    Body(walker, true);
+    GameObject& zone = Box("zone", {5, 0, 0}, {1, 1, 1});
+    GameObject& flyer = Box("flyer", {0, 0, -20}, {0.5f, 0.5f, 0.5f});
+    Body(flyer, false).velocity = {1, 0, 0};
+    Steps(2);
+    ASSERT_TRUE(Take().empty());
+
+    zone.GetComponent<BoxCollider>()->size = {12, 1, 1};
+    Steps(1);
+    EXPECT_EQ(Take(), (Lines{"walker < zone", "zone < walker"}));
+
+    zone.SetActive(false);
+    flyer.GetComponent<BoxCollider>()->center = {0, 0, 20};
+    Steps(1);
+    EXPECT_EQ(Take(), (Lines{"flyer < walker", "walker < flyer"}));
+}
+
 TEST_F(Physics, KinematicMovedByTransformMakesContacts) {
     Box("finish", {10, 0, 0}, {1, 4, 4});
     GameObject& walker = Make("walker", {0, 0, 0});

@@ -1,0 +1,87 @@
+#include "platform/engine/ComponentStore.h"
+
+#include <algorithm>
+
+#include "platform/engine/Component.h"
+
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
+namespace dg {
+
+namespace {
+
+// Blocks start small, as most types have a handful of components in a world, and double up
+// to this size for the crowds.
+constexpr size_t kFirstBlockSlots = 8;
+constexpr size_t kLargestBlockBytes = 64 * 1024;
+// Slots start on a cache line of their own, so a component no larger than a line takes one.
+constexpr size_t kBlockAlign = 64;
+
+}  // namespace
+
+ComponentPool::ComponentPool(size_t slotSize, size_t align)
+    : slotSize_(slotSize), align_(std::max(align, kBlockAlign)) {}
+
+ComponentPool::~ComponentPool() {
+    for (const Block& block : blocks_) {
+        ASAN_UNPOISON_MEMORY_REGION(block.memory, block.bytes);
+        ::operator delete (block.memory, std::align_val_t{align_});
+    }
+}
+
+void ComponentPool::AddBlock() {
+    const size_t largest = std::max(kFirstBlockSlots, kLargestBlockBytes / slotSize_);
+    const size_t slots =
+        std::min(largest, kFirstBlockSlots << std::min<size_t>(blocks_.size(), 16));
+    const size_t bytes = slots * slotSize_;
+    auto* memory = static_cast<std::byte*>(::operator new (bytes, std::align_val_t{align_}));
+    // Untouched slots are out of bounds for the address sanitizer until handed out.
+    ASAN_POISON_MEMORY_REGION(memory, bytes);
+    blocks_.push_back({memory, bytes});
+    next_ = memory;
+    end_ = memory + bytes;
+}
+
+void* ComponentPool::Allocate() {
+    void* slot = nullptr;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        if (next_ == end_) {
+            AddBlock();
+        }
+        slot = next_;
+        next_ += slotSize_;
+    }
+    ASAN_UNPOISON_MEMORY_REGION(slot, slotSize_);
+    return slot;
+}
+
+void ComponentPool::Free(void* slot) {
+    // A component used after its end is caught by the address sanitizer, as on the heap.
+    ASAN_POISON_MEMORY_REGION(slot, slotSize_);
+    free_.push_back(slot);
+}
+
+void ComponentDeleter::operator()(Component* component) const {
+    void* slot = dynamic_cast<void*>(component);  // the start of the most derived object
+    component->~Component();
+    pool->Free(slot);
+}
+
+ComponentPool& ComponentStore::PoolFor(std::type_index type, size_t slotSize, size_t align) {
+    auto& pool = pools_[type];
+    if (!pool) {
+        pool = std::make_unique<ComponentPool>(slotSize, align);
+    }
+    return *pool;
+}
+
+}  // namespace dg
