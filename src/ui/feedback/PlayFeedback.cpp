@@ -230,7 +230,9 @@ void PlayFeedback::TrackEnemies() {
             body->transform.position() +
             Vector3{0.0f, body->transform.lossyScale().y * kBodyHeightPerScale, 0.0f};
         Tracked* before = FindTracked(enemy, cursor);
-        if (!before || before->seen) {  // new, or listed twice
+        // A dinosaur made where a destroyed one lay is new too: the old one's entry has
+        // lost its hold on it.
+        if (!before || before->seen || before->enemy.get() != enemy) {
             tracking_.push_back(
                 {enemy, Ref<Enemy>(enemy), enemy->health, top, enemy->isDead, true});
             continue;
