@@ -168,6 +168,9 @@ TEST(FrameBuilder, EffectsTracersBarsAndTintShowWhileTheyLast) {
     bar.SetActive(true);  // hurt
     s.Build();
     EXPECT_EQ(s.frame.shadeSprites.size(), unhurt + 12u);  // the bar's frame and its fill
+    dino.transform.SetPosition({0.0f, 0.0f, -10.0f});      // behind the camera: neither is drawn
+    s.Build();
+    EXPECT_TRUE(s.frame.shadeSprites.empty());
 
     auto& pass = s.world.CreateObject("Tint").AddComponent<FullScreenPass>();
     pass.color = Color{1.0f, 0.0f, 0.0f, 0.3f};

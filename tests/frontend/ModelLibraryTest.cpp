@@ -104,6 +104,28 @@ TEST(ModelLibrary, CornersAreSharedOnTheGpuAndFarModelsAreLighter) {
     }
 }
 
+TEST(ModelLibrary, AFarConeStandingOnSomethingLeavesOffItsHiddenBase) {
+    struct Case {
+        bool coarse;
+        bool seated;
+        size_t triangles;
+    };
+    for (const Case c : {Case{false, true, 12}, Case{true, false, 6}, Case{true, true, 3}}) {
+        MeshBuilder b;
+        b.SetCoarse(c.coarse);
+        MeshBuilder::Style style;
+        style.seated = c.seated;
+        b.Cylinder({}, 0.5f, 0.0f, 1.0f, 6, style);
+        const MeshData cone = b.Build();
+        EXPECT_EQ(cone.vertices.size(), c.triangles * 3) << c.coarse << c.seated;
+        if (c.coarse && c.seated) {
+            for (const Vertex& v : cone.vertices) {
+                EXPECT_GT(v.normal[1], 0.0f);  // only the slopes, none facing the ground
+            }
+        }
+    }
+}
+
 TEST(ModelLibrary, UnknownNamesGiveNothing) {
     const Catalogues shipped = Shipped();
     EXPECT_FALSE(BuildModel("dinosaur/no such kind", shipped).has_value());

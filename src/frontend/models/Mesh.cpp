@@ -134,7 +134,9 @@ void MeshBuilder::Cylinder(Vector3 base, float radius, float topRadius, float he
         } else {
             f.Tri(b0, b1, top, style);
         }
-        f.Tri(base, b1, b0, style);
+        if (!coarse_ || !style.seated) {
+            f.Tri(base, b1, b0, style);
+        }
     }
 }
 

@@ -67,6 +67,9 @@ class MeshBuilder {
         bool tinted = true;
         AnimPart part = AnimPart::Static;
         Vector3 pivot;
+        // The base sits inside another part or on the ground: a coarse copy leaves its cap
+        // off, since no one sees it.
+        bool seated = false;
     };
 
     // An axis-aligned box turned by `rotation` about its centre.

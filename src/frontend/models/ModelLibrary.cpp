@@ -35,6 +35,12 @@ Style WithPart(Style s, AnimPart part, Vector3 pivot) {
     return s;
 }
 
+// For a part that grows out of the body or stands on the ground.
+Style Seated(Style s) {
+    s.seated = true;
+    return s;
+}
+
 constexpr Color kEye{0.08f, 0.07f, 0.06f};
 constexpr Color kTooth{0.95f, 0.93f, 0.85f};
 constexpr Color kClaw{0.25f, 0.22f, 0.2f};
@@ -89,7 +95,7 @@ BipedFrame Biped(MeshBuilder& b, const BipedSpec& s, const DinoPalette& pal) {
     }
 
     f.neckBase = f.torso + Vector3{0.0f, s.torso.y * 0.22f, s.torso.z * 0.38f};
-    const Style neck = WithPart(pal.body, AnimPart::Head, f.neckBase);
+    const Style neck = Seated(WithPart(pal.body, AnimPart::Head, f.neckBase));
     b.Cylinder(f.neckBase, s.neckRadius * 1.2f, s.neckRadius, s.neckLength, 6, neck,
                Tilt(s.neckTilt));
     const Vector3 neckEnd = f.neckBase + Along(s.neckTilt, s.neckLength);
@@ -110,7 +116,7 @@ BipedFrame Biped(MeshBuilder& b, const BipedSpec& s, const DinoPalette& pal) {
 
     f.tailBase = f.torso + Vector3{0.0f, s.torso.y * 0.05f, -s.torso.z * 0.4f};
     b.Cylinder(f.tailBase, s.tailRadius, 0.02f, s.tailLength, 6,
-               WithPart(pal.body, AnimPart::Tail, f.tailBase), Tilt(-90.0f - s.tailDroop));
+               Seated(WithPart(pal.body, AnimPart::Tail, f.tailBase)), Tilt(-90.0f - s.tailDroop));
 
     // The left side; mirrored below.
     const size_t sideStart = b.vertexCount();
@@ -174,7 +180,7 @@ BipedFrame Quadruped(MeshBuilder& b, const QuadSpec& s, const DinoPalette& pal) 
 
     f.neckBase = f.torso + Vector3{0.0f, s.torso.y * 0.1f, s.torso.z * 0.42f};
     b.Cylinder(f.neckBase, s.neckRadius * 1.3f, s.neckRadius, s.neckLength, 6,
-               WithPart(pal.body, AnimPart::Head, f.neckBase), Tilt(s.neckTilt));
+               Seated(WithPart(pal.body, AnimPart::Head, f.neckBase)), Tilt(s.neckTilt));
     const Vector3 neckEnd = f.neckBase + Along(s.neckTilt, s.neckLength);
     f.head = neckEnd + Vector3{0.0f, 0.0f, s.head.z * 0.3f};
     b.Box(f.head, s.head, WithPart(pal.body, AnimPart::Head, f.neckBase), Tilt(10.0f));
@@ -186,16 +192,16 @@ BipedFrame Quadruped(MeshBuilder& b, const QuadSpec& s, const DinoPalette& pal) 
 
     f.tailBase = f.torso + Vector3{0.0f, 0.0f, -s.torso.z * 0.42f};
     b.Cylinder(f.tailBase, s.tailRadius, 0.03f, s.tailLength, 6,
-               WithPart(pal.body, AnimPart::Tail, f.tailBase), Tilt(-90.0f - s.tailDroop));
+               Seated(WithPart(pal.body, AnimPart::Tail, f.tailBase)), Tilt(-90.0f - s.tailDroop));
 
     const size_t sideStart = b.vertexCount();
     const float x = -s.torso.x * 0.3f;
     const Vector3 front{x, s.shoulder, s.torso.z * 0.3f};
     const Vector3 rear{x, s.hip, -s.torso.z * 0.3f};
     b.Cylinder(Vector3{x, 0.0f, front.z}, s.legRadius, s.legRadius * 1.15f, s.shoulder + 0.05f, 6,
-               WithPart(pal.shade, AnimPart::LegFrontLeft, front));
+               Seated(WithPart(pal.shade, AnimPart::LegFrontLeft, front)));
     b.Cylinder(Vector3{x, 0.0f, rear.z}, s.legRadius * 1.1f, s.legRadius * 1.35f, s.hip + 0.05f, 6,
-               WithPart(pal.shade, AnimPart::LegBackLeft, rear));
+               Seated(WithPart(pal.shade, AnimPart::LegBackLeft, rear)));
     for (const Vector3 foot : {front, rear}) {
         if (pal.far) {
             break;
@@ -227,7 +233,7 @@ void BackRow(MeshBuilder& b, const BipedFrame& f, float startZ, float endZ, int 
             b.Prism(at, {0.0f, 0.0f, -h * 0.45f}, {0.0f, 0.0f, h * 0.45f}, {0.0f, h, 0.0f}, 0.05f,
                     style);
         } else {
-            b.Cylinder(at, h * 0.25f, 0.0f, h, 4, style);
+            b.Cylinder(at, h * 0.25f, 0.0f, h, 4, Seated(style));
         }
     }
     (void)f;
@@ -281,14 +287,15 @@ void DomeExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
     const Style dome = WithPart(pal.accent, AnimPart::Head, f.neckBase);
     b.Sphere(f.head + Vector3{0.0f, 0.16f, -0.04f}, {0.2f, 0.18f, 0.24f}, 8, 5, dome);
     for (const float x : {-0.16f, 0.16f}) {
-        b.Cylinder(f.head + Vector3{x, 0.1f, -0.2f}, 0.05f, 0.0f, 0.1f, 4, dome, Tilt(-60.0f));
+        b.Cylinder(f.head + Vector3{x, 0.1f, -0.2f}, 0.05f, 0.0f, 0.1f, 4, Seated(dome),
+                   Tilt(-60.0f));
     }
 }
 
 // The swept-back tube crest.
 void HadroExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
     b.Cylinder(f.head + Vector3{0.0f, 0.12f, 0.0f}, 0.07f, 0.05f, 0.7f, 6,
-               WithPart(pal.accent, AnimPart::Head, f.neckBase), Tilt(-55.0f));
+               Seated(WithPart(pal.accent, AnimPart::Head, f.neckBase)), Tilt(-55.0f));
     b.Box(f.head + Vector3{0.0f, -0.05f, 0.3f}, {0.32f, 0.1f, 0.2f},
           WithPart(pal.belly, AnimPart::Head, f.neckBase));
 }
@@ -296,7 +303,7 @@ void HadroExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
 void TheropodExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
     const size_t start = b.vertexCount();
     b.Cylinder(f.head + Vector3{-0.12f, 0.14f, -0.08f}, 0.06f, 0.0f, 0.2f, 4,
-               WithPart(pal.accent, AnimPart::Head, f.neckBase),
+               Seated(WithPart(pal.accent, AnimPart::Head, f.neckBase)),
                Quaternion::Euler(0.0f, 0.0f, 35.0f));
     b.MirrorX(start);
     BackRow(b, f, 0.4f, -0.9f, 6, 0.08f, f.torso.y + 0.3f, pal.accent, false, false);
@@ -307,7 +314,7 @@ void StegoExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
     for (const float x : {-0.12f, 0.12f}) {
         for (const float z : {-1.0f, -1.15f}) {
             b.Cylinder(Vector3{x, f.torso.y - 0.15f, z}, 0.04f, 0.0f, 0.32f, 4,
-                       WithPart(pal.tooth, AnimPart::Tail, f.tailBase),
+                       Seated(WithPart(pal.tooth, AnimPart::Tail, f.tailBase)),
                        Quaternion::Euler(0.0f, 0.0f, x < 0 ? 50.0f : -50.0f));
         }
     }
@@ -316,7 +323,7 @@ void StegoExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
 void TrikeExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
     const Style frill = WithPart(pal.accent, AnimPart::Head, f.neckBase);
     b.Cylinder(f.head + Vector3{0.0f, 0.12f, -0.28f}, 0.5f, 0.42f, 0.07f, 9, frill, Tilt(-70.0f));
-    const Style horn = WithPart(pal.tooth, AnimPart::Head, f.neckBase);
+    const Style horn = Seated(WithPart(pal.tooth, AnimPart::Head, f.neckBase));
     for (const float x : {-0.13f, 0.13f}) {
         b.Cylinder(f.head + Vector3{x, 0.18f, 0.05f}, 0.05f, 0.0f, 0.45f, 5, horn, Tilt(60.0f));
     }
@@ -328,7 +335,7 @@ void AnkyloExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
     const size_t start = b.vertexCount();
     for (int i = 0; i < 5; ++i) {
         b.Cylinder(f.torso + Vector3{-0.55f, 0.0f, 0.55f - 0.27f * static_cast<float>(i)}, 0.07f,
-                   0.0f, 0.22f, 4, pal.accent, Quaternion::Euler(0.0f, 0.0f, 80.0f));
+                   0.0f, 0.22f, 4, Seated(pal.accent), Quaternion::Euler(0.0f, 0.0f, 80.0f));
     }
     b.MirrorX(start);
     b.Sphere(f.tailBase + Vector3{0.0f, -0.05f, -1.0f}, {0.22f, 0.16f, 0.2f}, 6, 4,
@@ -344,7 +351,7 @@ void BossExtras(MeshBuilder& b, const BipedFrame& f, const DinoPalette& pal) {
     BackRow(b, f, 0.45f, -1.1f, 10, 0.3f, f.torso.y + 0.32f, pal.accent, false, false);
     const size_t start = b.vertexCount();
     b.Cylinder(f.head + Vector3{-0.16f, 0.18f, -0.2f}, 0.07f, 0.0f, 0.32f, 4,
-               WithPart(pal.tooth, AnimPart::Head, f.neckBase),
+               Seated(WithPart(pal.tooth, AnimPart::Head, f.neckBase)),
                Quaternion::Euler(-40.0f, 0.0f, 30.0f));
     b.MirrorX(start);
 }

@@ -137,10 +137,11 @@ void SpriteSink::Quad(std::vector<SpriteVertex>& out, Vector3 center, float widt
     out.insert(out.end(), {a, b, cc, a, cc, d});
 }
 
-void SpriteSink::GroundShadow(Vector3 center, float radiusX, float radiusZ, Quaternion turn,
+void SpriteSink::GroundShadow(Vector3 center, float radiusX, float radiusZ, Vector3 heading,
                               float alpha) {
-    const Vector3 r = turn * Vector3{radiusX, 0.0f, 0.0f};
-    const Vector3 f = turn * Vector3{0.0f, 0.0f, radiusZ};
+    // Right of the heading on the ground, in our left-handed frame.
+    const Vector3 r = Vector3{heading.z, 0.0f, -heading.x} * radiusX;
+    const Vector3 f = heading * radiusZ;
     const uint8_t shade[4] = {0, 0, 0, Byte(alpha)};
     const auto vertex = [&](Vector3 p, float s, float t) {
         SpriteVertex v{};

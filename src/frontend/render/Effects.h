@@ -23,7 +23,8 @@ class SpriteSink {
         Quad(frame_.shadeSprites, center, size, size, color, true);
     }
     // A soft round shadow lying flat on the ground under something standing there.
-    void GroundShadow(Vector3 center, float radiusX, float radiusZ, Quaternion turn, float alpha);
+    // `heading` is the figure's forward direction on the ground (unit length, y = 0).
+    void GroundShadow(Vector3 center, float radiusX, float radiusZ, Vector3 heading, float alpha);
     // A solid screen-aligned rectangle (health bars), `width` along the camera's right.
     void SolidRect(Vector3 center, float width, float height, Color color) {
         Quad(frame_.shadeSprites, center, width, height, color, false);

@@ -216,9 +216,13 @@ void AddGroundShadow(const Transform& t, FrameData& out) {
     const Vector3 at = t.position();
     const float size = std::max(std::fabs(s.x), std::fabs(s.z));
     const float height = std::max(0.0f, at.y);
+    // The way it faces, flat on the ground (as its yaw alone would turn it).
+    const Vector3 forward = t.forward();
+    Vector3 heading{forward.x, 0.0f, forward.z};
+    const float flat = heading.magnitude();
+    heading = flat > 1e-6f ? heading / flat : Vector3::forward();
     SpriteSink sink(out);
-    sink.GroundShadow({at.x, 0.04f, at.z}, 0.7f * size, 1.2f * size,
-                      Quaternion::Euler(0.0f, t.eulerAngles().y, 0.0f),
+    sink.GroundShadow({at.x, 0.04f, at.z}, 0.7f * size, 1.2f * size, heading,
                       0.35f / (1.0f + 0.3f * height));
 }
 
@@ -403,6 +407,7 @@ void FrameBuilder::HealthBars(World& world, FrameData& out) const {
     if (!canvases) {
         return;
     }
+    const Frustum frustum = ViewFrustum(*Camera::Main(world), out);
     SpriteSink sink(out);
     for (const Canvas* canvas : canvases->items()) {
         if (canvas->renderMode != RenderMode::WorldSpace || !canvas->isActiveAndEnabled()) {
@@ -418,6 +423,10 @@ void FrameBuilder::HealthBars(World& world, FrameData& out) const {
         const float width = rect->sizeDelta.x * std::fabs(s.x);
         const float height = rect->sizeDelta.y * std::fabs(s.y);
         const Vector3 center = t.position();
+        // The frame's half diagonal at most.
+        if (!frustum.Sees(center, std::max(width * 1.08f, height * 1.5f) * 0.75f)) {
+            continue;  // over a dinosaur out of view
+        }
         const float value = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
         sink.SolidRect(center, width * 1.08f, height * 1.5f, Color{0.05f, 0.05f, 0.05f, 0.75f});
         const Color fill =

@@ -19,27 +19,25 @@ uniform mat4 uViewProj;
 out vec3 vColor;
 out vec3 vWorld;
 
-mat3 RotX(float a) { float c = cos(a); float s = sin(a); return mat3(1.0, 0.0, 0.0, 0.0, c, s, 0.0, -s, c); }
-mat3 RotY(float a) { float c = cos(a); float s = sin(a); return mat3(c, 0.0, -s, 0.0, 1.0, 0.0, s, 0.0, c); }
-mat3 RotZ(float a) { float c = cos(a); float s = sin(a); return mat3(c, s, 0.0, -s, c, 0.0, 0.0, 0.0, 1.0); }
-
 void main() {
     int part = int(aPart + 0.5);
     float phase = iAnim.x;
     float swing = iAnim.y;
-    mat3 r = mat3(1.0);
-    if (part >= 1 && part <= 4) {
-        // Diagonal pairs move together: front-left with back-right.
-        float offset = (part == 1 || part == 4) ? 0.0 : 3.14159265;
-        r = RotX(sin(phase + offset) * swing);
-    } else if (part == 5) {
-        r = RotY(sin(phase + 1.5707963) * swing * 0.45);
-    } else if (part == 6) {
-        r = RotX(sin(phase * 2.0) * swing * 0.12);
-    } else if (part == 7) {
-        r = RotZ(iAnim.z);
-    }
-    vec3 p = aPivot + r * (aPosition - aPivot);
+    // One angle about one axis for every corner, picked without branches, so that a wide
+    // vertex unit runs one sine and one turn whatever mix of parts it holds. Diagonal leg
+    // pairs move together (front-left with back-right); the tail sways about y a quarter
+    // stride late, the head nods twice a stride, a spinner turns about z.
+    bool leg = part >= 1 && part <= 4;
+    float shift = (part == 2 || part == 3) ? 3.14159265 : (part == 5 ? 1.5707963 : 0.0);
+    float rate = part == 6 ? 2.0 : 1.0;
+    float amount = leg ? 1.0 : (part == 5 ? 0.45 : (part == 6 ? 0.12 : 0.0));
+    float angle = part == 7 ? iAnim.z : sin(phase * rate + shift) * swing * amount;
+    vec3 axis = part == 5 ? vec3(0.0, 1.0, 0.0)
+                          : (part == 7 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0));
+    vec3 d = aPosition - aPivot;
+    float c = cos(angle);
+    float s = sin(angle);
+    vec3 p = aPivot + d * c + cross(axis, d) * s + axis * (dot(axis, d) * (1.0 - c));
     vec4 world = iModel * vec4(p, 1.0);
     vColor = aColor.a > 0.5 ? aColor.rgb * iTint.rgb : aColor.rgb;
     vWorld = world.xyz;

@@ -174,13 +174,19 @@ void WidgetDrawer::Draw(World& world, const Viewport& viewport, const Pointer& p
     if (!canvases) {
         return;
     }
-    Canvas::ForceUpdateCanvases(world);
     std::vector<Canvas*> order;
     for (Canvas* c : canvases->items()) {
         const GameObject* parent = c->gameObject().parent();
         if (c->renderMode == RenderMode::ScreenSpaceOverlay && c->isActiveAndEnabled() &&
             (!parent || !parent->GetComponentInParent<Canvas>())) {
             order.push_back(c);
+        }
+    }
+    // Only the screen's own canvases are laid out here: the world's (a health bar over each
+    // dinosaur, thousands in a crowd) are drawn by the scene and need no layout pass.
+    for (Canvas* c : order) {
+        if (RectTransform* r = c->GetComponent<RectTransform>(); r && !r->parentRect()) {
+            r->ForceUpdateRectTransforms();
         }
     }
     // Nested canvases are drawn with their parents; the roots in their sorting order.
