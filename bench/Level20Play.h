@@ -16,6 +16,7 @@
 #include "level/SpawnManagerNew.h"
 #include "persistence/PreferenceKeys.h"
 #include "platform/engine/World.h"
+#include "platform/math/Vector2.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "ui/UIManager.h"
@@ -105,7 +106,7 @@ struct Crowd {
     struct Kind {
         const EnemyDataNewer* data = nullptr;
         const GameObject* prefab = nullptr;
-        Vector3 room;  // its body's footprint and the gap around it
+        Vector2 room;  // its body's footprint with the gap: across (x) and along (y) the route
     };
 
     Crowd(const Catalogues& catalogues, int count) : level(catalogues) {
@@ -114,7 +115,7 @@ struct Crowd {
         // A field about as deep as it is wide for the crowd's mean footprint.
         float meanRoom = 0.0f;
         for (const Kind& kind : kinds) {
-            meanRoom += kind.room.x * kind.room.z / static_cast<float>(kinds.size());
+            meanRoom += kind.room.x * kind.room.y / static_cast<float>(kinds.size());
         }
         width = std::sqrt(static_cast<float>(count) * meanRoom);
         const auto away = std::make_shared<const std::vector<Vector3>>(
@@ -125,10 +126,10 @@ struct Crowd {
             const int perRow = std::max(1, static_cast<int>(width / kind.room.x));
             for (int i = 0; i < perRow && placed < count; ++i, ++placed) {
                 const Vector3 at{(static_cast<float>(i) + 0.5f) * kind.room.x - width * 0.5f, 0.0f,
-                                 rowZ + kind.room.z * 0.5f};
+                                 rowZ + kind.room.y * 0.5f};
                 Place(kind, at, away);
             }
-            rowZ += kind.room.z;
+            rowZ += kind.room.y;
         }
         depth = rowZ - kNearEdge;
         startTime = level.world.time.time;
@@ -154,7 +155,7 @@ struct Crowd {
             }
             const GameObject* prefab = director.enemyPrefabs.find(data->enemyPrefab)->second.get();
             const Vector3 body = prefab->GetComponent<BoxCollider>()->size * data->size;
-            kinds.push_back({data, prefab, {body.x + kGap, body.y, body.z + kGap}});
+            kinds.push_back({data, prefab, {body.x + kGap, body.z + kGap}});
         }
         return kinds;
     }

@@ -393,35 +393,11 @@ void Bot::SetShooting(bool on) {
     }
 }
 
-// The scene keeps its order from frame to frame, so a dinosaur's last sighting is nearly
-// always the next one: only after a change are they looked up by body.
-const Bot::Sighting* Bot::SeenBefore(const GameObject* body, size_t& cursor, bool& indexed) {
-    if (cursor < sightings_.size() && sightings_[cursor].body.get() == body) {
-        return &sightings_[cursor++];
-    }
-    if (!indexed) {
-        lastSeen_.clear();
-        for (size_t i = 0; i < sightings_.size(); ++i) {
-            if (const GameObject* seen = sightings_[i].body.get()) {
-                lastSeen_.emplace(seen, i);
-            }
-        }
-        indexed = true;
-    }
-    const auto found = lastSeen_.find(body);
-    if (found == lastSeen_.end()) {
-        return nullptr;
-    }
-    cursor = found->second + 1;
-    return &sightings_[found->second];
-}
-
 void Bot::Watch() {
     const float now = world_.time.time;
     const float dt = now - sightedAt_;
     watching_.clear();
-    size_t cursor = 0;
-    bool indexed = false;
+    seenBefore_.Restart();
     for (GameObject* o : world_.FindGameObjectsWithTag("Enemy")) {
         const Enemy* e = o->GetComponent<Enemy>();
         if (!e || e->health <= 0) {
@@ -432,7 +408,7 @@ void Bot::Watch() {
         s.position = o->transform.position();
         s.health = e->health;
         s.size = o->transform.lossyScale().y;
-        if (const Sighting* b = SeenBefore(o, cursor, indexed)) {
+        if (const Sighting* b = seenBefore_.Find(sightings_, o)) {
             // Seen walking last frame; a paused frame keeps the pace it had.
             s.velocity = dt > 0.0f ? (s.position - b->position) / dt : b->velocity;
         }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Event.h"
+#include "platform/engine/InOrderMatch.h"
 #include "platform/engine/Object.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -131,9 +131,10 @@ class Bot {
     Vector2 home_{300.0f, 500.0f};
     std::vector<Sighting> sightings_;  // in the order the scene lists the dinosaurs
     std::vector<Sighting> watching_;   // this frame's, being gathered
-    // Last frame's sightings by body, for when a dinosaur is not the next one in that order.
-    std::unordered_map<const GameObject*, size_t> lastSeen_;
-    const Sighting* SeenBefore(const GameObject* body, size_t& cursor, bool& indexed);
+    struct SightedBody {
+        const GameObject* operator()(const Sighting& s) const { return s.body.get(); }
+    };
+    InOrderMatch<Sighting, GameObject, SightedBody> seenBefore_{SightedBody{}};
     mutable SightingGrid filed_;
     float sightedAt_ = 0.0f;
     // A rocket is being lined up: the view turns first, the launch follows a frame later.

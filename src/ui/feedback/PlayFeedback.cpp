@@ -193,34 +193,12 @@ bool PlayFeedback::InPlay() const {
            layer && layer->activeInHierarchy();
 }
 
-// Last frame's entry for the dinosaur, or null for one not seen before. The scene keeps its
-// order, so the entry is nearly always the next one; only after a change is it looked up.
-PlayFeedback::Tracked* PlayFeedback::FindTracked(const Enemy* enemy, size_t& cursor) {
-    if (cursor < tracked_.size() && tracked_[cursor].key == enemy) {
-        return &tracked_[cursor++];
-    }
-    if (!trackedAtBuilt_) {
-        trackedAt_.clear();
-        for (size_t i = 0; i < tracked_.size(); ++i) {
-            trackedAt_.emplace(tracked_[i].key, i);
-        }
-        trackedAtBuilt_ = true;
-    }
-    const auto found = trackedAt_.find(enemy);
-    if (found == trackedAt_.end()) {
-        return nullptr;
-    }
-    cursor = found->second + 1;
-    return &tracked_[found->second];
-}
-
 void PlayFeedback::TrackEnemies() {
     for (Tracked& t : tracked_) {
         t.seen = false;
     }
     tracking_.clear();
-    trackedAtBuilt_ = false;
-    size_t cursor = 0;
+    trackedBefore_.Restart();
     for (GameObject* body : world().FindGameObjectsWithTag("Enemy")) {
         Enemy* enemy = body->GetComponent<Enemy>();
         if (!enemy) {
@@ -229,12 +207,11 @@ void PlayFeedback::TrackEnemies() {
         const Vector3 top =
             body->transform.position() +
             Vector3{0.0f, body->transform.lossyScale().y * kBodyHeightPerScale, 0.0f};
-        Tracked* before = FindTracked(enemy, cursor);
-        // A dinosaur made where a destroyed one lay is new too: the old one's entry has
-        // lost its hold on it.
-        if (!before || before->seen || before->enemy.get() != enemy) {
-            tracking_.push_back(
-                {enemy, Ref<Enemy>(enemy), enemy->health, top, enemy->isDead, true});
+        // Matched through its live reference, so that a dinosaur made where a destroyed one
+        // lay is new too.
+        Tracked* before = trackedBefore_.Find(tracked_, enemy);
+        if (!before || before->seen) {
+            tracking_.push_back({Ref<Enemy>(enemy), enemy->health, top, enemy->isDead, true});
             continue;
         }
         before->seen = true;  // so that it is moved once; only the unseen are read again

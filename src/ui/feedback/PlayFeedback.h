@@ -1,10 +1,10 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/InOrderMatch.h"
 #include "platform/engine/Object.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
@@ -102,12 +102,14 @@ class PlayFeedback : public Behaviour<PlayFeedback> {
 
   private:
     struct Tracked {
-        const Enemy* key = nullptr;
         Ref<Enemy> enemy;
         int health = 0;
         Vector3 position;
         bool dead = false;
         bool seen = false;
+    };
+    struct TrackedEnemy {
+        const Enemy* operator()(const Tracked& t) const { return t.enemy.get(); }
     };
     struct Floating {
         int amount = 0;
@@ -136,10 +138,8 @@ class PlayFeedback : public Behaviour<PlayFeedback> {
     // The dinosaurs of the last frame in the order the scene lists them, which stays from one
     // frame to the next: each is matched with its entry in one walk, without a look-up.
     std::vector<Tracked> tracked_;
-    std::vector<Tracked> tracking_;                       // this frame's, being built
-    std::unordered_map<const Enemy*, size_t> trackedAt_;  // when the walk loses step
-    bool trackedAtBuilt_ = false;
-    Tracked* FindTracked(const Enemy* enemy, size_t& cursor);
+    std::vector<Tracked> tracking_;  // this frame's, being built
+    InOrderMatch<Tracked, Enemy, TrackedEnemy> trackedBefore_{TrackedEnemy{}};
     std::vector<Floating> floating_;
     bool showLimits_ = false;
     float rocketLaunchedAt_ = -100.0f;

@@ -7,49 +7,39 @@
 namespace dg {
 namespace {
 
+// On its own, and as on a dinosaur: above a turned, scaled body that it follows.
+struct FacingCase {
+    const char* name;
+    Vector3 camera;
+    bool onBody;
+};
+
 TEST(SliderScript, TheWidgetShowsItsFrontToTheMainCamera) {
-    World world;
-    GameObject& cameraObject = world.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    cameraObject.AddComponent<Camera>();
-    cameraObject.transform.SetPosition(Vector3(10.0f, 5.0f, -3.0f));
-    GameObject& bar = world.CreateObject("Health Bar");
-    bar.transform.SetPosition(Vector3(2.0f, 1.0f, 4.0f));
-    bar.AddComponent<SliderScript>();
+    for (const FacingCase& c : {FacingCase{"alone", {10.0f, 5.0f, -3.0f}, false},
+                                FacingCase{"on a turned body", {-6.0f, 8.0f, -20.0f}, true}}) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject& cameraObject = world.CreateObject("Main Camera");
+        cameraObject.tag = "MainCamera";
+        cameraObject.AddComponent<Camera>();
+        cameraObject.transform.SetPosition(c.camera);
+        GameObject& body = world.CreateObject("Dinosaur");
+        body.transform.SetPositionAndRotation(Vector3(3.0f, 0.0f, 12.0f),
+                                              Quaternion::Euler(0.0f, 130.0f, 0.0f));
+        body.transform.localScale = Vector3::one() * 2.5f;
+        GameObject& bar = world.CreateObject("Health Bar", c.onBody ? &body : nullptr);
+        bar.transform.localPosition = Vector3(2.0f, 2.3f, 4.0f);
+        bar.AddComponent<SliderScript>();
 
-    world.Step(0.02f);
-    const Vector3 away =
-        (bar.transform.position() - cameraObject.transform.position()).normalized();
-    const Vector3 forward = bar.transform.forward();
-    EXPECT_NEAR(forward.x, away.x, 1e-4f);
-    EXPECT_NEAR(forward.y, away.y, 1e-4f);
-    EXPECT_NEAR(forward.z, away.z, 1e-4f);
-    EXPECT_NEAR(bar.transform.up().y, 1.0f, 0.2f) << "kept upright";
-}
-
-// As on a dinosaur: the bar sits above a turned, scaled body and follows it.
-TEST(SliderScript, OnATurnedBodyTheFrontStillFacesTheCamera) {
-    World world;
-    GameObject& cameraObject = world.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    cameraObject.AddComponent<Camera>();
-    cameraObject.transform.SetPosition(Vector3(-6.0f, 8.0f, -20.0f));
-    GameObject& body = world.CreateObject("Dinosaur");
-    body.transform.SetPositionAndRotation(Vector3(3.0f, 0.0f, 12.0f),
-                                          Quaternion::Euler(0.0f, 130.0f, 0.0f));
-    body.transform.localScale = Vector3::one() * 2.5f;
-    GameObject& bar = world.CreateObject("Health Bar", &body);
-    bar.transform.localPosition = Vector3(0.0f, 2.3f, 0.0f);
-    bar.AddComponent<SliderScript>();
-
-    world.Step(0.02f);
-    const Vector3 away =
-        (bar.transform.position() - cameraObject.transform.position()).normalized();
-    const Vector3 forward = bar.transform.forward();
-    EXPECT_NEAR(forward.x, away.x, 1e-4f);
-    EXPECT_NEAR(forward.y, away.y, 1e-4f);
-    EXPECT_NEAR(forward.z, away.z, 1e-4f);
-    EXPECT_NEAR(bar.transform.up().y, 1.0f, 0.2f) << "kept upright";
+        world.Step(0.02f);
+        const Vector3 away =
+            (bar.transform.position() - cameraObject.transform.position()).normalized();
+        const Vector3 forward = bar.transform.forward();
+        EXPECT_NEAR(forward.x, away.x, 1e-4f);
+        EXPECT_NEAR(forward.y, away.y, 1e-4f);
+        EXPECT_NEAR(forward.z, away.z, 1e-4f);
+        EXPECT_NEAR(bar.transform.up().y, 1.0f, 0.2f) << "kept upright";
+    }
 }
 
 TEST(SliderScript, WithoutACameraNothingTurns) {
