@@ -65,8 +65,8 @@ void CountFrame(benchmark::State& state, World& world, const render::FrameData& 
                 render::ModelCache& models, const render::GlRenderer& renderer) {
     state.counters["instances"] = static_cast<double>(frame.instanceCount);
     state.counters["dinosaurs"] = static_cast<double>(world.FindGameObjectsWithTag("Enemy").size());
-    state.counters["sprites"] =
-        static_cast<double>((frame.glowSprites.size() + frame.shadeSprites.size()) / 6);
+    state.counters["sprites"] = static_cast<double>(
+        (frame.glowSprites.size() + frame.shadeSprites.size()) / render::SpriteVertex::kPerQuad);
     double vertices = 0.0;
     for (size_t id = 0; id < frame.batches.size(); ++id) {
         vertices += static_cast<double>(frame.batches[id].size() *

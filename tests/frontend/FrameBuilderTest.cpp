@@ -153,7 +153,7 @@ TEST(FrameBuilder, EffectsTracersBarsAndTintShowWhileTheyLast) {
     EXPECT_TRUE(s.frame.glowSprites.empty());  // no streak before it has flown
     bullet.transform.SetPosition({0.0f, 0.0f, 8.0f});
     s.Build();
-    EXPECT_EQ(s.frame.glowSprites.size(), 6u);
+    EXPECT_EQ(s.frame.glowSprites.size(), SpriteVertex::kPerQuad);
 
     GameObject& dino = s.Model("dinosaur/raptor", {0.0f, 0.0f, 10.0f});
     GameObject& bar = s.world.CreateObject("Health Bar", &dino);
@@ -164,11 +164,12 @@ TEST(FrameBuilder, EffectsTracersBarsAndTintShowWhileTheyLast) {
     bar.SetActive(false);
     s.Build();
     const size_t unhurt = s.frame.shadeSprites.size();  // its shadow alone
-    EXPECT_EQ(unhurt, 6u);
+    EXPECT_EQ(unhurt, SpriteVertex::kPerQuad);
     bar.SetActive(true);  // hurt
     s.Build();
-    EXPECT_EQ(s.frame.shadeSprites.size(), unhurt + 12u);  // the bar's frame and its fill
-    dino.transform.SetPosition({0.0f, 0.0f, -10.0f});      // behind the camera: neither is drawn
+    EXPECT_EQ(s.frame.shadeSprites.size(),
+              unhurt + 2 * SpriteVertex::kPerQuad);    // the bar's frame and its fill
+    dino.transform.SetPosition({0.0f, 0.0f, -10.0f});  // behind the camera: neither is drawn
     s.Build();
     EXPECT_TRUE(s.frame.shadeSprites.empty());
 

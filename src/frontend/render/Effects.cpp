@@ -134,7 +134,7 @@ void SpriteSink::Quad(std::vector<SpriteVertex>& out, Vector3 center, float widt
     const SpriteVertex b = vertex(center + r - u, 1.0f, 0.0f);
     const SpriteVertex cc = vertex(center + r + u, 1.0f, 1.0f);
     const SpriteVertex d = vertex(center - r + u, 0.0f, 1.0f);
-    out.insert(out.end(), {a, b, cc, a, cc, d});
+    out.insert(out.end(), {a, b, cc, d});
 }
 
 void SpriteSink::GroundShadow(Vector3 center, float radiusX, float radiusZ, Vector3 heading,
@@ -157,7 +157,7 @@ void SpriteSink::GroundShadow(Vector3 center, float radiusX, float radiusZ, Vect
     const SpriteVertex b = vertex(center + r - f, 1.0f, 0.0f);
     const SpriteVertex c = vertex(center + r + f, 1.0f, 1.0f);
     const SpriteVertex d = vertex(center - r + f, 0.0f, 1.0f);
-    frame_.shadeSprites.insert(frame_.shadeSprites.end(), {a, b, c, a, c, d});
+    frame_.shadeSprites.insert(frame_.shadeSprites.end(), {a, b, c, d});
 }
 
 void SpriteSink::Streak(Vector3 tail, Vector3 head, float tailWidth, float headWidth, Color color) {
@@ -184,7 +184,7 @@ void SpriteSink::Streak(Vector3 tail, Vector3 head, float tailWidth, float headW
     const SpriteVertex b = vertex(tail + tailSide, 1.0f);
     const SpriteVertex c = vertex(head + headSide, 1.0f);
     const SpriteVertex d = vertex(head - headSide, 0.0f);
-    frame_.glowSprites.insert(frame_.glowSprites.end(), {a, b, c, a, c, d});
+    frame_.glowSprites.insert(frame_.glowSprites.end(), {a, b, c, d});
 }
 
 void EmitEffect(std::string_view kind, float time, float duration, Vector3 origin, float scale,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,9 +17,12 @@ struct Instance {
     float anim[4];  // walk phase, walk swing, barrel spin, unused
 };
 
-// Camera-facing quads for particles, tracers and health bars. uv runs 0..1 over a round
-// sprite; a quad with every uv at the centre is drawn solid.
+// Camera-facing quads for particles, tracers and health bars, four corners each in turn round
+// the quad (drawn as the triangles 0-1-2 and 0-2-3, so a corner is shaded once). uv runs 0..1
+// over a round sprite; a quad with every uv at the centre is drawn solid.
 struct SpriteVertex {
+    static constexpr size_t kPerQuad = 4;
+
     float position[3];
     float uv[2];
     uint8_t color[4];

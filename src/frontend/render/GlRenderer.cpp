@@ -2,7 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace dg::render {
 namespace {
@@ -242,6 +245,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &spriteBuffer_);
+    glDeleteBuffers(1, &spriteIndices_);
     for (const Program* p : {&models_, &sky_, &sprites_, &tint_}) {
         glDeleteProgram(p->id);
     }
@@ -273,7 +277,9 @@ bool GlRenderer::Init(std::string& error) {
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteBuffer_);
+    glGenBuffers(1, &spriteIndices_);
     glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIndices_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
@@ -466,9 +472,29 @@ void GlRenderer::DrawSprites(const FrameData& frame, const std::vector<SpriteVer
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)),
                  sprites.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
+    const size_t quads = sprites.size() / SpriteVertex::kPerQuad;
+    ReserveQuads(quads);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
     glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::ReserveQuads(size_t quads) {
+    if (quads <= spriteQuads_) {
+        return;
+    }
+    // Room to grow, so a busier frame seldom rebuilds it.
+    spriteQuads_ = std::max<size_t>(quads + quads / 2, 1024);
+    std::vector<uint32_t> indices;
+    indices.reserve(spriteQuads_ * 6);
+    for (uint32_t q = 0; q < spriteQuads_; ++q) {
+        const uint32_t a = q * static_cast<uint32_t>(SpriteVertex::kPerQuad);
+        indices.insert(indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
+    }
+    // The sprites' vertex array holds this buffer as its element buffer.
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
 }
 
 void GlRenderer::DrawTint(const FrameData& frame) {

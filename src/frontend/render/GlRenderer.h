@@ -56,6 +56,8 @@ class GlRenderer {
     void DrawSprites(const FrameData& frame, const std::vector<SpriteVertex>& sprites, bool glow,
                      bool depthTest = true);
     void DrawTint(const FrameData& frame);
+    // Makes the sprites' index buffer cover `quads` quads.
+    void ReserveQuads(size_t quads);
     void SetLighting(const Program& p, const FrameData& frame) const;
 
     Program models_;
@@ -65,6 +67,8 @@ class GlRenderer {
     unsigned emptyVao_ = 0;
     unsigned spriteVao_ = 0;
     unsigned spriteBuffer_ = 0;
+    unsigned spriteIndices_ = 0;
+    size_t spriteQuads_ = 0;  // how many quads the index buffer covers
     std::vector<GpuModel> gpu_;
     int drawCalls_ = 0;
     bool ready_ = false;
