@@ -208,6 +208,37 @@ TEST(FrameBuilder, SkyFogAndTheFirstPersonGun) {
     EXPECT_LT(std::abs(held.model[13]), 0.5f);
 }
 
+// Past the fog's end a figure is still drawn (its silhouette shows against the sky), but the
+// shadow under it and the light of a blast there would add only the fog colour to itself.
+TEST(FrameBuilder, WhatTheFogSwallowsWholeIsLeftOut) {
+    Scene s;
+    auto& environment = s.world.Subsystem<RenderEnvironment>();
+    environment.fog = true;
+    environment.fogStartDistance = 20.0f;
+    environment.fogEndDistance = 90.0f;
+    GameObject& dino = s.Model("dinosaur/raptor", {0.0f, 0.0f, 60.0f});
+    GameObject& boom = s.world.CreateObject("Explosion");
+    boom.transform.SetPosition({0.0f, 0.0f, 60.0f});
+    auto& particles = boom.AddComponent<ParticleSystem>();
+    particles.effect = "explosion";
+    particles.duration = 1.5f;
+    particles.loop = false;
+    s.world.Step(0.2f);
+    s.Build();
+    EXPECT_EQ(s.frame.shadeSprites.size() % SpriteVertex::kPerQuad, 0u);
+    EXPECT_FALSE(s.frame.shadeSprites.empty());
+    EXPECT_FALSE(s.frame.glowSprites.empty());
+    dino.transform.SetPosition({0.0f, 0.0f, 200.0f});
+    boom.transform.SetPosition({0.0f, 0.0f, 200.0f});
+    s.Build();
+    EXPECT_EQ(s.frame.instanceCount, 1u);  // drawn from its far version
+    EXPECT_TRUE(s.frame.shadeSprites.empty());
+    EXPECT_TRUE(s.frame.glowSprites.empty());
+    environment.fog = false;
+    s.Build();
+    EXPECT_FALSE(s.frame.glowSprites.empty());
+}
+
 TEST(FrameBuilder, NoCameraDrawsOnlyTheClearColour) {
     World world;
     FrameBuilder builder(nullptr);

@@ -139,6 +139,10 @@ void SpriteSink::Quad(std::vector<SpriteVertex>& out, Vector3 center, float widt
 
 void SpriteSink::GroundShadow(Vector3 center, float radiusX, float radiusZ, Vector3 heading,
                               float alpha) {
+    // Deep in the fog the shadow would lay the fog colour over ground of the fog colour.
+    if (frame_.LostInFog(center, std::max(radiusX, radiusZ))) {
+        return;
+    }
     // Right of the heading on the ground, in our left-handed frame.
     const Vector3 r = Vector3{heading.z, 0.0f, -heading.x} * radiusX;
     const Vector3 f = heading * radiusZ;

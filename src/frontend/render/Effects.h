@@ -16,6 +16,10 @@ class SpriteSink {
         : frame_(frame), overGun_(overGun) {}
 
     void Glow(Vector3 center, float size, Color color) {
+        // Added light that the fog has swallowed whole adds nothing.
+        if (frame_.LostInFog(center, size * 0.71f)) {
+            return;
+        }
         Quad(overGun_ ? frame_.viewGlowSprites : frame_.glowSprites, center, size, size, color,
              true);
     }

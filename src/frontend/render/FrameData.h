@@ -73,6 +73,11 @@ struct FrameData {
     size_t instanceCount = 0;
 
     void Clear();
+    // Every point within `radius` of `center` lies past the fog's end, where the shaders give
+    // the fog colour alone.
+    bool LostInFog(Vector3 center, float radius) const {
+        return fog && Vector3::Distance(center, cameraPosition) - radius >= fogEnd;
+    }
 };
 
 }  // namespace dg::render
