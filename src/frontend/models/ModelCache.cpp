@@ -9,6 +9,9 @@ void FrameData::Clear() {
     for (auto& batch : batches) {
         batch.clear();
     }
+    for (auto& batch : cardBatches) {
+        batch.clear();
+    }
     for (auto& batch : viewBatches) {
         batch.clear();
     }

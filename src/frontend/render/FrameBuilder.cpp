@@ -43,6 +43,9 @@ constexpr float kViewModelFov = 55.0f;
 constexpr float kMuzzleBlendDistance = 8.0f;
 // Below this many pixels of height (about) a model is drawn from its far version.
 constexpr float kFarPixels = 150.0f;
+// Below this many a dinosaur is drawn as a picture of its far version on a card: a crowd on
+// the horizon is then two triangles a figure.
+constexpr float kCardPixels = 60.0f;
 
 uint32_t SeedOf(const void* p) {
     return static_cast<uint32_t>(std::hash<const void*>{}(p));
@@ -318,7 +321,9 @@ void FrameBuilder::Models(World& world, FrameData& out) {
         if (CastsShadow(renderer->model)) {
             AddGroundShadow(t, out);
         }
-        auto& batches = gun ? out.viewBatches : out.batches;
+        const bool card = !gun && pixels < kCardPixels &&
+                          renderer->model.starts_with(assembly::kDinosaurModelPrefix);
+        auto& batches = gun ? out.viewBatches : (card ? out.cardBatches : out.batches);
         if (batches.size() <= static_cast<size_t>(drawn)) {
             batches.resize(static_cast<size_t>(drawn) + 1);
         }

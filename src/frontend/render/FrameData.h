@@ -57,6 +57,10 @@ struct FrameData {
 
     // Indexed by model id (ModelCache); empty lists are skipped.
     std::vector<std::vector<Instance>> batches;
+    // Figures a few dozen pixels tall, by the id of the model they show: each is drawn as a
+    // picture of that model on a card facing the camera (the picture from the side it is seen
+    // from, lit as the model would be).
+    std::vector<std::vector<Instance>> cardBatches;
     std::vector<SpriteVertex> glowSprites;   // added light: fire, flashes, tracers, sparkles
     std::vector<SpriteVertex> shadeSprites;  // blended: smoke, dirt, health bars
 

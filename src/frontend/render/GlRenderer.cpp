@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -154,6 +155,116 @@ out vec4 fragColor;
 void main() { fragColor = uColor; }
 )";
 
+// A model's pictures for cards: each view of it drawn flat from the side, its own vertex
+// colours and the facing of its surface kept apart so that the card can be lit and tinted as
+// the model would be. At rest: a figure this small does not show its stride.
+constexpr const char* kBakeVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+uniform vec3 uCenter;
+uniform float uRadius;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+out vec4 vColor;
+out vec3 vLocal;
+void main() {
+    vec3 d = aPosition - uCenter;
+    vColor = aColor;
+    vLocal = aPosition;
+    gl_Position = vec4(dot(d, uRight), dot(d, uUp), dot(d, uForward), uRadius);
+}
+)";
+
+constexpr const char* kBakeFragment = R"(#version 300 es
+precision highp float;
+in vec4 vColor;
+in vec3 vLocal;
+uniform vec3 uForward;
+layout(location = 0) out vec4 outColor;
+layout(location = 1) out vec4 outNormal;
+void main() {
+    vec3 n = normalize(cross(dFdx(vLocal), dFdy(vLocal)));
+    if (dot(n, uForward) > 0.0) {
+        n = -n;  // the side the picture is taken from
+    }
+    outColor = vec4(vColor.rgb, 1.0);
+    outNormal = vec4(n * 0.5 + 0.5, vColor.a > 0.5 ? 1.0 : 0.0);
+}
+)";
+
+// A card stands at the middle of its figure's bounds, square to the camera and as large as
+// the bounds' sphere, and shows the picture of the view nearest to the way it is seen.
+constexpr const char* kCardVertex = R"(#version 300 es
+layout(location = 5) in mat4 iModel;
+layout(location = 9) in vec4 iTint;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec3 uLightDir;
+uniform vec4 uCard;  // the bounds' middle in the model's frame, and their radius
+uniform float uViews;
+out vec2 vUv;
+out vec3 vWorld;
+flat out vec3 vLight;  // towards the light, in the figure's own frame
+flat out vec3 vUp;     // the world's up, in the figure's own frame
+flat out vec3 vTint;
+void main() {
+    mat3 m = mat3(iModel);
+    float scale = max(length(m[0]), max(length(m[1]), length(m[2])));
+    mat3 toLocal = transpose(mat3(normalize(m[0]), normalize(m[1]), normalize(m[2])));
+    vec3 center = (iModel * vec4(uCard.xyz, 1.0)).xyz;
+    vec3 look = toLocal * (center - uEye);
+    float view = mod(floor(atan(look.x, look.z) / 6.2831853 * uViews + 0.5), uViews);
+    // Corners 0..3 round the card from its bottom left.
+    vec2 corner = vec2(float((gl_VertexID + 1) / 2 % 2), float(gl_VertexID / 2));
+    vec2 c = corner * 2.0 - 1.0;
+    vec3 world = center + (uCameraRight * c.x + uCameraUp * c.y) * (uCard.w * scale);
+    vUv = vec2((corner.x + view) / uViews, corner.y);
+    vWorld = world;
+    vLight = toLocal * -uLightDir;
+    vUp = toLocal * vec3(0.0, 1.0, 0.0);
+    vTint = iTint.rgb;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kCardFragment = R"(
+in vec2 vUv;
+in vec3 vWorld;
+flat in vec3 vLight;
+flat in vec3 vUp;
+flat in vec3 vTint;
+uniform sampler2D uColorMap;
+uniform sampler2D uNormalMap;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 albedo = texture(uColorMap, vUv);
+    if (albedo.a < 0.5) {
+        discard;
+    }
+    // Both pictures are averaged with the empty space round the figure as they shrink.
+    vec4 facing = texture(uNormalMap, vUv) / albedo.a;
+    vec3 n = normalize(facing.xyz * 2.0 - 1.0);
+    vec3 base = albedo.rgb / albedo.a;
+    vec3 color = facing.a > 0.5 ? base * vTint : base;
+    float direct = max(dot(n, vLight), 0.0);
+    float up = dot(n, vUp);
+    float bounce = 0.25 * max(-up, 0.0) + 0.15 * (1.0 - abs(up));
+    vec3 c = color * (uAmbient * (1.0 + bounce) + uLightColor * direct * 0.8);
+    fragColor = vec4(mix(uFogColor, c, FogKeep(vWorld)), 1.0);
+}
+)";
+
+// The pictures: one row of views round the model, each a square as wide as its bounds' sphere.
+constexpr int kCardViews = 12;
+constexpr int kCardCell = 64;
+constexpr int kCardLevels = 7;      // down to a pixel a view
+constexpr float kCardPitch = 6.0f;  // degrees the pictures look down, as the player's eye does
+
 std::string FragmentWithFog(const char* body) {
     return std::string("#version 300 es\nprecision highp float;\n") + kFogFunction + body;
 }
@@ -216,6 +327,17 @@ void Locate(unsigned id, auto& p) {
     p.skyTop = glGetUniformLocation(id, "uSkyTop");
     p.skyHorizon = glGetUniformLocation(id, "uSkyHorizon");
     p.color = glGetUniformLocation(id, "uColor");
+    p.center = glGetUniformLocation(id, "uCenter");
+    p.radius = glGetUniformLocation(id, "uRadius");
+    p.right = glGetUniformLocation(id, "uRight");
+    p.up = glGetUniformLocation(id, "uUp");
+    p.forward = glGetUniformLocation(id, "uForward");
+    p.cameraRight = glGetUniformLocation(id, "uCameraRight");
+    p.cameraUp = glGetUniformLocation(id, "uCameraUp");
+    p.card = glGetUniformLocation(id, "uCard");
+    p.views = glGetUniformLocation(id, "uViews");
+    p.colorMap = glGetUniformLocation(id, "uColorMap");
+    p.normalMap = glGetUniformLocation(id, "uNormalMap");
 }
 
 void Uniform3(int location, Vector3 v) {
@@ -230,6 +352,46 @@ const void* Offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
 
+// Points the bound vertex array's per-instance attributes into `buffer`.
+void InstanceAttributes(unsigned buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (int column = 0; column < 4; ++column) {
+        const auto loc = static_cast<GLuint>(5 + column);
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(
+            loc, 4, GL_FLOAT, GL_FALSE, stride,
+            Offset(offsetof(Instance, model) + sizeof(float) * 4 * static_cast<size_t>(column)));
+        glVertexAttribDivisor(loc, 1);
+    }
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Instance, tint)));
+    glVertexAttribDivisor(9, 1);
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Instance, anim)));
+    glVertexAttribDivisor(10, 1);
+}
+
+// An empty picture of every view, shrinking to a pixel a view.
+unsigned NewPicture() {
+    unsigned texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, kCardLevels, GL_RGBA8, kCardViews * kCardCell, kCardCell);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kCardLevels - 1);
+    return texture;
+}
+
+// The middle of a model's bounds and the radius of the sphere round them.
+void CardFrame(const MeshData& mesh, Vector3& center, float& radius) {
+    center = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+    radius = std::max((mesh.boundsMax - mesh.boundsMin).magnitude() * 0.5f, 1e-3f);
+}
+
 }  // namespace
 
 GlRenderer::~GlRenderer() {
@@ -241,12 +403,19 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.vertexBuffer);
         glDeleteBuffers(1, &m.indexBuffer);
         glDeleteBuffers(1, &m.instanceBuffer);
+        glDeleteVertexArrays(1, &m.cardVao);
+        glDeleteBuffers(1, &m.cardInstances);
+        glDeleteTextures(1, &m.cardColor);
+        glDeleteTextures(1, &m.cardNormal);
     }
+    glDeleteBuffers(1, &cardIndices_);
+    glDeleteFramebuffers(1, &cardFramebuffer_);
+    glDeleteRenderbuffers(1, &cardDepth_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &spriteBuffer_);
     glDeleteBuffers(1, &spriteIndices_);
-    for (const Program* p : {&models_, &sky_, &sprites_, &tint_}) {
+    for (const Program* p : {&models_, &sky_, &sprites_, &tint_, &bake_, &cards_}) {
         glDeleteProgram(p->id);
     }
 }
@@ -273,6 +442,20 @@ bool GlRenderer::Init(std::string& error) {
         return false;
     }
     Locate(id, tint_);
+    if (!Link(kBakeVertex, kBakeFragment, id, error)) {
+        error = "picture shader: " + error;
+        return false;
+    }
+    Locate(id, bake_);
+    if (!Link(kCardVertex, FragmentWithFog(kCardFragment), id, error)) {
+        error = "card shader: " + error;
+        return false;
+    }
+    Locate(id, cards_);
+    glGenBuffers(1, &cardIndices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cardIndices_);
+    const uint16_t corners[6] = {0, 1, 2, 0, 2, 3};
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
 
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &spriteVao_);
@@ -333,22 +516,7 @@ void GlRenderer::Upload(const ModelCache& models) {
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(GpuVertex, pivot)));
 
-        glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
-        const auto istride = static_cast<GLsizei>(sizeof(Instance));
-        for (int column = 0; column < 4; ++column) {
-            const auto loc = static_cast<GLuint>(5 + column);
-            glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, istride,
-                                  Offset(offsetof(Instance, model) +
-                                         sizeof(float) * 4 * static_cast<size_t>(column)));
-            glVertexAttribDivisor(loc, 1);
-        }
-        glEnableVertexAttribArray(9);
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, istride, Offset(offsetof(Instance, tint)));
-        glVertexAttribDivisor(9, 1);
-        glEnableVertexAttribArray(10);
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, istride, Offset(offsetof(Instance, anim)));
-        glVertexAttribDivisor(10, 1);
+        InstanceAttributes(m.instanceBuffer);
         glBindVertexArray(0);
         gpu_.push_back(m);
     }
@@ -370,6 +538,11 @@ void GlRenderer::Render(const FrameData& frame, const ModelCache& models) {
         return;
     }
     Upload(models);
+    for (size_t id = 0; id < frame.cardBatches.size() && id < gpu_.size(); ++id) {
+        if (!frame.cardBatches[id].empty() && !gpu_[id].cardVao) {
+            BakeCards(id, models.mesh(static_cast<int>(id)));
+        }
+    }
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -378,6 +551,7 @@ void GlRenderer::Render(const FrameData& frame, const ModelCache& models) {
     if (frame.hasCamera) {
         DrawSky(frame);
         DrawModels(frame, frame.batches, frame.viewProjection);
+        DrawCards(frame, models);
         DrawSprites(frame, frame.shadeSprites, false);
         DrawSprites(frame, frame.glowSprites, true);
         bool gun = false;
@@ -446,6 +620,105 @@ void GlRenderer::DrawModels(const FrameData& frame,
         ++drawCalls_;
     }
     glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::BakeCards(size_t id, const MeshData& mesh) {
+    GpuModel& m = gpu_[id];
+    const int width = kCardViews * kCardCell;
+    m.cardColor = NewPicture();
+    m.cardNormal = NewPicture();
+    if (!cardFramebuffer_) {
+        glGenFramebuffers(1, &cardFramebuffer_);
+        glGenRenderbuffers(1, &cardDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, cardDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, kCardCell);
+    }
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    glBindFramebuffer(GL_FRAMEBUFFER, cardFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.cardColor, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, m.cardNormal, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, cardDepth_);
+    const GLenum targets[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, targets);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, width, kCardCell);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(bake_.id);
+    Vector3 center;
+    float radius = 1.0f;
+    CardFrame(mesh, center, radius);
+    Uniform3(bake_.center, center);
+    glUniform1f(bake_.radius, radius);
+    glBindVertexArray(m.vao);
+    const float pitch = kCardPitch * 3.14159265f / 180.0f;
+    for (int view = 0; view < kCardViews; ++view) {
+        const float yaw = 2.0f * 3.14159265f * static_cast<float>(view) / kCardViews;
+        const Vector3 forward{std::sin(yaw) * std::cos(pitch), -std::sin(pitch),
+                              std::cos(yaw) * std::cos(pitch)};
+        const Vector3 right = Vector3::Cross(Vector3::up(), forward).normalized();
+        Uniform3(bake_.forward, forward);
+        Uniform3(bake_.right, right);
+        Uniform3(bake_.up, Vector3::Cross(forward, right));
+        glViewport(view * kCardCell, 0, kCardCell, kCardCell);
+        glDrawElements(GL_TRIANGLES, m.indexCount,
+                       m.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    for (const unsigned texture : {m.cardColor, m.cardNormal}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenVertexArrays(1, &m.cardVao);
+    glGenBuffers(1, &m.cardInstances);
+    glBindVertexArray(m.cardVao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cardIndices_);
+    InstanceAttributes(m.cardInstances);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawCards(const FrameData& frame, const ModelCache& models) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(cards_.id);
+    SetLighting(cards_, frame);
+    Uniform3(cards_.cameraRight, frame.cameraRight);
+    Uniform3(cards_.cameraUp, frame.cameraUp);
+    glUniform1f(cards_.views, static_cast<float>(kCardViews));
+    glUniform1i(cards_.colorMap, 0);
+    glUniform1i(cards_.normalMap, 1);
+    for (size_t id = 0; id < frame.cardBatches.size() && id < gpu_.size(); ++id) {
+        const std::vector<Instance>& batch = frame.cardBatches[id];
+        const GpuModel& m = gpu_[id];
+        if (batch.empty() || !m.cardVao) {
+            continue;
+        }
+        Vector3 center;
+        float radius = 1.0f;
+        CardFrame(models.mesh(static_cast<int>(id)), center, radius);
+        glUniform4f(cards_.card, center.x, center.y, center.z, radius);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, m.cardNormal);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m.cardColor);
+        glBindVertexArray(m.cardVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.cardInstances);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
+                     batch.data(), GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(batch.size()));
+        ++drawCalls_;
+    }
 }
 
 void GlRenderer::DrawSprites(const FrameData& frame, const std::vector<SpriteVertex>& sprites,

@@ -33,6 +33,11 @@ class GlRenderer {
         unsigned instanceBuffer = 0;
         int indexCount = 0;
         bool shortIndices = true;
+        // Its pictures for cards, made the first time it is drawn as one.
+        unsigned cardVao = 0;
+        unsigned cardInstances = 0;
+        unsigned cardColor = 0;   // premultiplied colour; alpha the coverage
+        unsigned cardNormal = 0;  // the facing in the model's frame; alpha whether it is tinted
     };
     struct Program {
         unsigned id = 0;
@@ -47,6 +52,17 @@ class GlRenderer {
         int skyTop = -1;
         int skyHorizon = -1;
         int color = -1;
+        int center = -1;
+        int radius = -1;
+        int right = -1;
+        int up = -1;
+        int forward = -1;
+        int cameraRight = -1;
+        int cameraUp = -1;
+        int card = -1;
+        int views = -1;
+        int colorMap = -1;
+        int normalMap = -1;
     };
 
     void Upload(const ModelCache& models);
@@ -56,6 +72,9 @@ class GlRenderer {
     void DrawSprites(const FrameData& frame, const std::vector<SpriteVertex>& sprites, bool glow,
                      bool depthTest = true);
     void DrawTint(const FrameData& frame);
+    // Draws each of the model's views into its pictures, the first time it is needed.
+    void BakeCards(size_t id, const MeshData& mesh);
+    void DrawCards(const FrameData& frame, const ModelCache& models);
     // Makes the sprites' index buffer cover `quads` quads.
     void ReserveQuads(size_t quads);
     void SetLighting(const Program& p, const FrameData& frame) const;
@@ -64,6 +83,11 @@ class GlRenderer {
     Program sky_;
     Program sprites_;
     Program tint_;
+    Program bake_;
+    Program cards_;
+    unsigned cardIndices_ = 0;
+    unsigned cardFramebuffer_ = 0;
+    unsigned cardDepth_ = 0;
     unsigned emptyVao_ = 0;
     unsigned spriteVao_ = 0;
     unsigned spriteBuffer_ = 0;
