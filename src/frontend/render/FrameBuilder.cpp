@@ -45,7 +45,7 @@ constexpr float kMuzzleBlendDistance = 8.0f;
 constexpr float kFarPixels = 150.0f;
 // Below this many a dinosaur is drawn as a picture of its far version on a card: a crowd on
 // the horizon is then two triangles a figure.
-constexpr float kCardPixels = 60.0f;
+constexpr float kCardPixels = 100.0f;
 
 uint32_t SeedOf(const void* p) {
     return static_cast<uint32_t>(std::hash<const void*>{}(p));

@@ -261,8 +261,8 @@ void main() {
 
 // The pictures: one row of views round the model, each a square as wide as its bounds' sphere.
 constexpr int kCardViews = 12;
-constexpr int kCardCell = 64;
-constexpr int kCardLevels = 7;      // down to a pixel a view
+constexpr int kCardCell = 96;
+constexpr int kCardLevels = 6;      // down to three pixels a view, each level still whole views
 constexpr float kCardPitch = 6.0f;  // degrees the pictures look down, as the player's eye does
 
 std::string FragmentWithFog(const char* body) {
