@@ -87,6 +87,33 @@ TEST(FrameBuilder, ModelsAreBatchedByNameWithTheirMaterialColour) {
     EXPECT_EQ(s.builder.models().unknownNames()[0], "no such model");
 }
 
+// Near, a dinosaur is its model; further, its far version; a few dozen pixels tall, a card
+// showing the far version, with the same placement and colour.
+TEST(FrameBuilder, ADinosaurFarAwayIsACardOfItsFarVersion) {
+    Scene s;
+    GameObject& dino = s.Model("dinosaur/raptor", {0.0f, 0.0f, 8.0f}, Color{0.7f, 0.5f, 0.2f});
+    s.Build();
+    const int full = s.builder.models().Find("dinosaur/raptor");
+    const int far = s.builder.models().FindFar("dinosaur/raptor");
+    ASSERT_NE(full, far);
+    const auto count = [](const auto& lists, int id) {
+        return static_cast<size_t>(id) < lists.size() ? lists[static_cast<size_t>(id)].size() : 0u;
+    };
+    EXPECT_EQ(count(s.frame.batches, full), 1u);
+    EXPECT_EQ(count(s.frame.cardBatches, far), 0u);
+    for (const float z : {15.0f, 80.0f}) {
+        dino.transform.SetPosition({0.0f, 0.0f, z});
+        s.Build();
+        const bool card = z > 50.0f;
+        EXPECT_EQ(count(s.frame.batches, far), card ? 0u : 1u) << z;
+        ASSERT_EQ(count(s.frame.cardBatches, far), card ? 1u : 0u) << z;
+        EXPECT_EQ(s.frame.instanceCount, 1u);
+    }
+    const Instance& card = s.frame.cardBatches[static_cast<size_t>(far)][0];
+    EXPECT_FLOAT_EQ(card.model[14], 80.0f);
+    EXPECT_FLOAT_EQ(card.tint[0], 0.7f);
+}
+
 TEST(FrameBuilder, WalkingPhasesAdvanceWithGameTimeOnly) {
     Scene s;
     GameObject& dino = s.Model("dinosaur/raptor", {0.0f, 0.0f, 10.0f});
