@@ -29,6 +29,13 @@ class Transform {
     Quaternion rotation() const;
     void SetRotation(Quaternion q);
     Vector3 lossyScale() const;
+    // All three world values at once, for a caller that needs more than one of them.
+    struct WorldPose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    WorldPose worldPose() const;
     void SetPositionAndRotation(Vector3 p, Quaternion q) {
         SetPosition(p);
         SetRotation(q);

@@ -1,6 +1,8 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace dg {
 
@@ -136,11 +138,23 @@ void World::PropagateActive(GameObject& object, bool parentActive) {
             return;  // a callback flipped the object again; that call has done the rest
         }
     }
-    const std::vector<GameObject*> children = object.children_;
-    for (GameObject* child : children) {
-        if (child->parent_ == &object) {
-            PropagateActive(*child, object.activeInHierarchy_);
+    const auto propagate = [&](std::span<GameObject* const> children) {
+        for (GameObject* child : children) {
+            if (child->parent_ == &object) {
+                PropagateActive(*child, object.activeInHierarchy_);
+            }
         }
+    };
+    // A few children are copied off the heap: this runs for every bullet that lands.
+    constexpr size_t kInlineChildren = 8;
+    const size_t count = object.children_.size();
+    if (count <= kInlineChildren) {
+        std::array<GameObject*, kInlineChildren> few{};
+        std::copy(object.children_.begin(), object.children_.end(), few.begin());
+        propagate(std::span(few.data(), count));
+    } else {
+        const std::vector<GameObject*> many = object.children_;
+        propagate(many);
     }
 }
 

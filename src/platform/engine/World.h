@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -74,17 +74,17 @@ class World {
     // Per-world singletons ("instance" in the game's words).
     template <class T>
     T* Instance() const {
-        const auto it = instances_.find(std::type_index(typeid(T)));
+        const auto it = instances_.find(&typeid(T));
         return it == instances_.end() ? nullptr : static_cast<T*>(it->second);
     }
     template <class T>
     void SetInstance(T* component) {
-        instances_[std::type_index(typeid(T))] = component;
+        instances_[&typeid(T)] = component;
     }
 
     template <class T>
     T& Subsystem() {
-        const auto key = std::type_index(typeid(T));
+        const std::type_info* key = &typeid(T);
         if (const auto it = subsystems_.find(key); it != subsystems_.end()) {
             return static_cast<T&>(*it->second);
         }
@@ -96,7 +96,7 @@ class World {
     }
     template <class T>
     T* FindSubsystem() const {
-        const auto it = subsystems_.find(std::type_index(typeid(T)));
+        const auto it = subsystems_.find(&typeid(T));
         return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
@@ -167,8 +167,11 @@ class World {
     std::vector<Component*> toStart_;
     uint64_t nextOrder_ = 1;
     double fixedAccumulator_ = 0.0;
-    std::unordered_map<std::type_index, Component*> instances_;
-    std::unordered_map<std::type_index, WorldSubsystem*> subsystems_;
+    // Keyed by the type's one type_info (the game is linked into one program): looked up on
+    // every hit and by every health bar each frame, where hashing the type's name was a
+    // measurable share of a crowded frame.
+    std::unordered_map<const std::type_info*, Component*> instances_;
+    std::unordered_map<const std::type_info*, WorldSubsystem*> subsystems_;
     std::vector<std::unique_ptr<WorldSubsystem>> subsystemOrder_;
     std::vector<std::function<void(float)>> physicsHooks_;
     bool shutDown_ = false;

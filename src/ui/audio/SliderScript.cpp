@@ -25,9 +25,9 @@ void SliderScript::Update() {
     Vector3 position = t.localPosition;
     Quaternion parentRotation = Quaternion::identity();
     if (parent) {
-        parentRotation = parent->rotation();
-        position = parent->position() +
-                   parentRotation * Vector3::Scale(parent->lossyScale(), t.localPosition);
+        const Transform::WorldPose pose = parent->worldPose();
+        parentRotation = pose.rotation;
+        position = pose.position + parentRotation * Vector3::Scale(pose.scale, t.localPosition);
     }
     const Vector3 direction = camera->transform().position() - position;
     if (direction.sqrMagnitude() > 0.0f) {
