@@ -265,5 +265,38 @@ TEST(World, RandomRanges) {
     EXPECT_EQ(a.Range(0, 1000000), b.Range(0, 1000000));
 }
 
+// What a child's world values are by definition: each parent asked in turn.
+Vector3 PositionByParents(const Transform& t) {
+    const Transform* p = t.parent();
+    return p ? PositionByParents(*p) +
+                   p->rotation() * Vector3::Scale(p->lossyScale(), t.localPosition)
+             : t.localPosition;
+}
+
+TEST(World, WorldPoseOfShallowAndDeepChainsIsWhatEachParentGives) {
+    World world;
+    for (const int depth : {1, 3, 20}) {
+        GameObject* node = nullptr;
+        for (int level = 0; level < depth; ++level) {
+            node = &world.CreateObject("Level", node);
+            const float f = static_cast<float>(level + 1);
+            node->transform.localPosition = {0.3f * f, -0.2f * f, 1.1f};
+            node->transform.localRotation = Quaternion::Euler(7.0f * f, -11.0f * f, 3.0f);
+            node->transform.localScale = {1.0f + 0.01f * f, 0.98f, 1.02f};
+        }
+        const Transform& t = node->transform;
+        const Transform::WorldPose pose = t.worldPose();
+        EXPECT_EQ(pose.position, PositionByParents(t)) << depth;
+        EXPECT_EQ(t.position(), pose.position) << depth;
+        EXPECT_EQ(pose.rotation, t.rotation()) << depth;
+        EXPECT_EQ(pose.scale, t.lossyScale()) << depth;
+        const Vector3 there = t.TransformPoint({1.0f, 2.0f, -3.0f});
+        const Vector3 back = t.InverseTransformPoint(there);
+        EXPECT_NEAR(back.x, 1.0f, 1e-3f) << depth;
+        EXPECT_NEAR(back.y, 2.0f, 1e-3f) << depth;
+        EXPECT_NEAR(back.z, -3.0f, 1e-3f) << depth;
+    }
+}
+
 }  // namespace
 }  // namespace dg

@@ -101,10 +101,18 @@ void GameObject::Attach(ComponentPtr component) {
 
 void GameObject::SendTriggerEnter(Collider& other) {
     // By index: a handler may add components to this object.
+    constexpr size_t kMarked = 64;
     for (size_t i = 0; i < components_.size(); ++i) {
+        const uint64_t bit = i < kMarked ? uint64_t{1} << i : 0;
+        if ((quietOnTriggerEnter_ & bit) != 0) {
+            continue;
+        }
         Component& c = *components_[i];
         if (c.awoken_ && !c.destroyed_ && !c.noTriggerEnter_) {
             c.OnTriggerEnter(other);
+        }
+        if (c.noTriggerEnter_) {
+            quietOnTriggerEnter_ |= bit;
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,6 +145,9 @@ class GameObject : public Object {
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<ComponentPtr> components_;
+    // Bit i: component i has shown it does nothing on a trigger's enter. Every hit reaches
+    // every component of both objects, each in its own pool: this spares reading them.
+    uint64_t quietOnTriggerEnter_ = 0;
     struct Lookup {
         const std::type_info* type;
         const void* found;
