@@ -265,6 +265,40 @@ TEST(World, RandomRanges) {
     EXPECT_EQ(a.Range(0, 1000000), b.Range(0, 1000000));
 }
 
+TEST(World, ObjectsWithATagComeInCreationOrderThroughRetagsClonesAndDestruction) {
+    World world;
+    GameObject& a = world.CreateObject("a");
+    GameObject& b = world.CreateObject("b");
+    GameObject& c = world.CreateObject("c");
+    GameObject& hidden = world.CreateObject("hidden");
+    for (GameObject* o : {&c, &a, &hidden}) {
+        o->tag = "Enemy";
+    }
+    hidden.SetActive(false);
+    b.tag = "Bullet";
+    b.tag = "Enemy";  // retagged: still in its place by creation
+    GameObject& clone = world.Instantiate(a);
+    const auto names = [&](std::string_view tag) {
+        std::vector<std::string> out;
+        for (const GameObject* o : world.FindGameObjectsWithTag(tag)) {
+            out.push_back(o->name);
+        }
+        return out;
+    };
+    EXPECT_EQ(names("Enemy"), (std::vector<std::string>{"a", "b", "c", "a(Clone)"}));
+    EXPECT_TRUE(names("Bullet").empty());
+    EXPECT_EQ(world.FindWithTag("Enemy"), &a);
+
+    world.Destroy(a);
+    c.tag = "Finish";
+    world.Step(0.02f);
+    EXPECT_EQ(names("Enemy"), (std::vector<std::string>{"b", "a(Clone)"}));
+    EXPECT_EQ(names("Finish"), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(world.FindWithTag("Enemy"), &b);
+    EXPECT_EQ(clone.tag, "Enemy");
+    EXPECT_TRUE(world.CreateObject("fresh").CompareTag("Untagged"));
+}
+
 // What a child's world values are by definition: each parent asked in turn.
 Vector3 PositionByParents(const Transform& t) {
     const Transform* p = t.parent();

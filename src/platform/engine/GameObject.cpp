@@ -1,6 +1,8 @@
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
+#include <ostream>
+#include <utility>
 
 #include "platform/engine/World.h"
 
@@ -10,6 +12,20 @@ GameObject::GameObject(World& world, std::string name_, bool isTemplate)
     : name(std::move(name_)), transform(*this), world_(&world), isTemplate_(isTemplate) {}
 
 GameObject::~GameObject() = default;
+
+Tag& Tag::operator=(std::string_view value) {
+    if (value_ != value) {
+        const std::string before = std::exchange(value_, std::string(value));
+        if (owner_->filed_) {
+            owner_->world().Refile(*owner_, before);
+        }
+    }
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const Tag& tag) {
+    return out << tag.str();
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) {

@@ -136,6 +136,12 @@ class World {
   private:
     friend class GameObject;
     friend class Component;
+    friend class Tag;
+
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
 
     GameObject& NewObject(std::string name, GameObject* parent, bool isTemplate);
     GameObject& CloneTree(const GameObject& src, GameObject* parent, bool asTemplate);
@@ -148,6 +154,9 @@ class World {
     void FlushDestroyed();
     void DestroyNow(GameObject& root, std::vector<GameObject*>& freed);
     void ForgetInstance(const Component& c);
+    void File(GameObject& object);
+    void Refile(GameObject& object, std::string_view oldTag);
+    void UnfileFreed(const std::vector<GameObject*>& freedSorted);
     template <class Call>
     void ForEachLiveComponent(Call call);
     void FlushAfterApplicationMoment();
@@ -159,6 +168,10 @@ class World {
     ComponentStore componentStore_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects and templates
     std::vector<Component*> components_;                // creation order
+    // Every object under its tag, in creation order: the objects with a tag are asked for
+    // every frame, and reading the whole scene for them grew with the crowd.
+    std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
+    uint64_t nextSerial_ = 0;
     // The per-frame loops; a component leaves one once it shows it has nothing to do there.
     std::vector<Component*> updateList_;
     std::vector<Component*> lateUpdateList_;
