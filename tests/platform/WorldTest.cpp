@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Registry.h"
 #include "platform/engine/World.h"
 
 namespace dg {
@@ -297,6 +298,26 @@ TEST(World, ObjectsWithATagComeInCreationOrderThroughRetagsClonesAndDestruction)
     EXPECT_EQ(world.FindWithTag("Enemy"), &b);
     EXPECT_EQ(clone.tag, "Enemy");
     EXPECT_TRUE(world.CreateObject("fresh").CompareTag("Untagged"));
+}
+
+TEST(World, ARegistryKeepsWakeOrderWhileManyLeaveAndCome) {
+    World world;
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 6; ++i) {
+        probes.push_back(&world.CreateObject("p").AddComponent<Probe>());
+    }
+    Registry<Probe>& registry = world.Subsystem<Registry<Probe>>();
+    for (Probe* p : probes) {
+        registry.Add(*p);
+    }
+    registry.Remove(*probes[4]);
+    registry.Remove(*probes[1]);
+    registry.Remove(*probes[1]);  // twice is once
+    EXPECT_EQ(registry.items(), (std::vector<Probe*>{probes[0], probes[2], probes[3], probes[5]}));
+    registry.Remove(*probes[0]);
+    registry.Add(*probes[1]);
+    registry.Remove(*probes[5]);
+    EXPECT_EQ(registry.items(), (std::vector<Probe*>{probes[2], probes[3], probes[1]}));
 }
 
 // What a child's world values are by definition: each parent asked in turn.
