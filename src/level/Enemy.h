@@ -64,7 +64,11 @@ class Enemy : public Behaviour<Enemy> {
     Routine DelayedDeath();
     // Plays the death effect; a full effect pool is shrugged off.
     void PlayExplosion();
-    RouteState route() { return {currentWaypointIndex, targetPosition, rL, walkDifferentAmount}; }
+    RouteState route() {
+        return {currentWaypointIndex, targetPosition, rL, walkDifferentAmount, turn_};
+    }
+
+    TurnMemo turn_;
 
     bool escaped_ = false;
     // Parts of this body, found when it is created.
