@@ -353,5 +353,32 @@ TEST(World, WorldPoseOfShallowAndDeepChainsIsWhatEachParentGives) {
     }
 }
 
+TEST(World, AKeptWorldPoseFollowsEveryLevelAndAMove) {
+    World world;
+    GameObject& root = world.CreateObject("root");
+    GameObject& middle = world.CreateObject("middle", &root);
+    GameObject& eye = world.CreateObject("eye", &middle);
+    GameObject& elsewhere = world.CreateObject("elsewhere");
+    root.transform.localRotation = Quaternion::Euler(0.0f, 30.0f, 0.0f);
+    middle.transform.localPosition = {0.0f, 2.0f, 1.0f};
+    eye.transform.localPosition = {0.5f, 0.0f, 0.0f};
+    elsewhere.transform.localPosition = {9.0f, 0.0f, 0.0f};
+    WorldPoseMemo memo;
+    const auto check = [&](const char* when) {
+        EXPECT_EQ(memo.Of(eye.transform).position, eye.transform.position()) << when;
+        EXPECT_EQ(memo.Of(eye.transform).rotation, eye.transform.rotation()) << when;
+    };
+    check("first");
+    check("kept");
+    root.transform.localPosition = {1.0f, 0.0f, 0.0f};
+    check("root moved");
+    middle.transform.localScale = {2.0f, 2.0f, 2.0f};
+    check("middle scaled");
+    middle.SetParent(&elsewhere, false);
+    check("moved under another");
+    middle.SetParent(nullptr, false);
+    check("made a root");
+}
+
 }  // namespace
 }  // namespace dg

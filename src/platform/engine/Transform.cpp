@@ -1,6 +1,7 @@
 #include "platform/engine/Transform.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -83,6 +84,28 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     const Vector3 s = pose.scale;
     const Vector3 d = Quaternion::Inverse(pose.rotation) * (world - pose.position);
     return {s.x != 0 ? d.x / s.x : 0.0f, s.y != 0 ? d.y / s.y : 0.0f, s.z != 0 ? d.z / s.z : 0.0f};
+}
+
+const Transform::WorldPose& WorldPoseMemo::Of(const Transform& t) {
+    const auto same = [](const Level& level, const Transform& at) {
+        return std::memcmp(&level.position, &at.localPosition, sizeof(Vector3)) == 0 &&
+               std::memcmp(&level.rotation, &at.localRotation, sizeof(Quaternion)) == 0 &&
+               std::memcmp(&level.scale, &at.localScale, sizeof(Vector3)) == 0;
+    };
+    size_t depth = 0;
+    bool holds = true;
+    for (const Transform* at = &t; at && holds; at = at->parent(), ++depth) {
+        holds = depth < levels_.size() && same(levels_[depth], *at);
+    }
+    if (holds && depth == levels_.size()) {
+        return pose_;
+    }
+    levels_.clear();
+    for (const Transform* at = &t; at; at = at->parent()) {
+        levels_.push_back({at->localPosition, at->localRotation, at->localScale});
+    }
+    pose_ = t.worldPose();
+    return pose_;
 }
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {

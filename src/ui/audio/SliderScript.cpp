@@ -53,7 +53,7 @@ void SliderScript::Update() {
         parentRotation = pose.rotation;
         position = pose.position + parentRotation * Vector3::Scale(pose.scale, t.localPosition);
     }
-    const Vector3 direction = camera->transform().position() - position;
+    const Vector3 direction = camera->worldPosition() - position;
     if (direction.sqrMagnitude() > 0.0f) {
         const Quaternion facing = Facing(direction);
         t.localRotation =
