@@ -44,15 +44,15 @@ bool WalkRoute(Transform& body, const std::vector<Vector3>& waypoints, RouteStat
     if (!memo.heading || !SameBits(memo.direction, direction) || !SameBits(memo.up, up)) {
         memo.direction = direction;
         memo.up = up;
-        memo.wanted = Quaternion::LookRotation(direction, up);
+        const Quaternion wanted = Quaternion::LookRotation(direction, up);
+        memo.turn = memo.turn && SameBits(memo.wanted, wanted);
+        memo.wanted = wanted;
         memo.heading = true;
     }
     const Quaternion from = body.rotation();
     const float rate = deltaTime * speed * 3.0f;
-    if (!memo.turn || !SameBits(memo.from, from) || !SameBits(memo.wantedFrom, memo.wanted) ||
-        !SameBits(memo.rate, rate)) {
+    if (!memo.turn || !SameBits(memo.from, from) || !SameBits(memo.rate, rate)) {
         memo.from = from;
-        memo.wantedFrom = memo.wanted;
         memo.rate = rate;
         memo.turned = Quaternion::Slerp(from, memo.wanted, rate);
         memo.turn = true;

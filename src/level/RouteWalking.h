@@ -20,8 +20,7 @@ struct TurnMemo {
     Vector3 direction;
     Vector3 up;
     Quaternion wanted;
-    Quaternion from;
-    Quaternion wantedFrom;
+    Quaternion from;  // the turn's start, towards wanted
     float rate = 0.0f;
     Quaternion turned;
     bool heading = false;
