@@ -186,6 +186,29 @@ btDbvtVolume ToVolume(const Aabb& box) {
     return btDbvtVolume::FromMM(ToBt(box.min), ToBt(box.max));
 }
 
+// The passes over every collider and body each step go from one object on the heap to the
+// next, far apart in a large crowd: each asks for what it will read some places on before it
+// gets there, instead of waiting on every one in turn.
+constexpr size_t kAhead = 8;
+constexpr size_t kLargestCollider =
+    std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
+
+void Prefetch(const void* p) {
+    __builtin_prefetch(p);
+}
+
+// The first and the last line of an object of the given size.
+void PrefetchSpan(const void* p, size_t size) {
+    Prefetch(p);
+    Prefetch(static_cast<const char*>(p) + size - 1);
+}
+
+// What a pose is read from: the object's layer, transform and parent.
+void PrefetchPose(const GameObject& object) {
+    Prefetch(&object.layer);
+    PrefetchSpan(&object.transform, sizeof(Transform) + 2 * sizeof(void*));
+}
+
 }  // namespace
 
 // The free places of a table. A pooled object switched on again gets its old place back
@@ -266,6 +289,7 @@ struct PhysicsWorld::Impl {
 
     struct BodyEntry {
         Rigidbody* body = nullptr;
+        const GameObject* object = nullptr;  // the body's
         std::vector<int32_t> colliders;
         Pose pose;
         bool solidDirty = true;
@@ -481,6 +505,7 @@ struct PhysicsWorld::Impl {
         rb.lastSlot_ = slot;
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
         b.body = &rb;
+        b.object = &rb.gameObject();
         b.solidDirty = true;
         b.hasWritten = false;
         b.pose = WorldPose(rb.gameObject());
@@ -653,12 +678,33 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    void PrefetchBody(size_t slot) const {
+        if (slot < bodies.size() && bodies[slot].body) {
+            PrefetchSpan(bodies[slot].body, sizeof(Rigidbody));
+            PrefetchPose(*bodies[slot].object);
+        }
+    }
+
+    void PrefetchCollider(size_t slot) const {
+        if (slot >= colliders.size() || !colliders[slot].collider) {
+            return;
+        }
+        const ColliderEntry& e = colliders[slot];
+        PrefetchSpan(e.collider, kLargestCollider);
+        PrefetchPose(*e.object);
+        if (e.body >= 0) {
+            Prefetch(bodies[static_cast<size_t>(e.body)].body);
+        }
+    }
+
     void SyncBodiesBefore() {
-        for (BodyEntry& b : bodies) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            PrefetchBody(i + kAhead);
+            BodyEntry& b = bodies[i];
             if (!b.body) {
                 continue;
             }
-            b.pose = WorldPose(b.body->gameObject());
+            b.pose = WorldPose(*b.object);
             if (b.builtKinematic != b.body->isKinematic ||
                 (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
                 b.solidDirty = true;
@@ -668,6 +714,7 @@ struct PhysicsWorld::Impl {
 
     void SyncCollidersBefore() {
         for (size_t i = 0; i < colliders.size(); ++i) {
+            PrefetchCollider(i + kAhead);
             ColliderEntry& e = colliders[i];
             if (!e.collider) {
                 continue;
@@ -804,6 +851,7 @@ struct PhysicsWorld::Impl {
 
     void PushBodies(float dt) {
         for (size_t i = 0; i < bodies.size(); ++i) {
+            PrefetchBody(i + kAhead);
             BodyEntry& b = bodies[i];
             if (!b.body) {
                 continue;
@@ -978,10 +1026,39 @@ struct PhysicsWorld::Impl {
         return e.object->isDestroyed() ? nullptr : e.collider;
     }
 
+    // What delivering contact k reads, asked for in stages ahead of it: the colliders' entries,
+    // then their objects, then the objects' components.
+    void PrefetchContact(size_t k) const {
+        const auto each = [this](const Contact& c, auto&& ask) {
+            for (const int32_t slot : {c.first, c.second}) {
+                const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+                if (e.collider) {  // else its object may be gone
+                    ask(e);
+                }
+            }
+        };
+        if (k + 3 * kAhead < delivering.size()) {
+            const Contact& c = delivering[k + 3 * kAhead];
+            Prefetch(&colliders[static_cast<size_t>(c.first)]);
+            Prefetch(&colliders[static_cast<size_t>(c.second)]);
+        }
+        if (k + 2 * kAhead < delivering.size()) {
+            each(delivering[k + 2 * kAhead], [](const ColliderEntry& e) {
+                PrefetchSpan(&e.object->components(), 2 * sizeof(std::vector<ComponentPtr>) + 8);
+            });
+        }
+        if (k + kAhead < delivering.size()) {
+            each(delivering[k + kAhead],
+                 [](const ColliderEntry& e) { Prefetch(e.object->components().data()); });
+        }
+    }
+
     void DeliverContacts() {
         // Handlers may enable, disable or destroy anything, so nothing is held across a call.
         delivering.swap(contacts);
-        for (const Contact& c : delivering) {
+        for (size_t k = 0; k < delivering.size(); ++k) {
+            PrefetchContact(k);
+            const Contact& c = delivering[k];
             Collider* a = Live(c.first, c.firstKey & kOrderBits);
             Collider* b = Live(c.second, c.secondKey & kOrderBits);
             if (!a || !b) {

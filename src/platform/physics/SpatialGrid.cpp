@@ -19,22 +19,27 @@ bool Finite(const Aabb& b) {
 }  // namespace
 
 void SpatialGrid::NumberInCellOrder(size_t cells) {
-    // Counting sorts: the numbers by first cell, the large items (no first cell) last, and
-    // the order the cells are filled in by group.
+    // Counting sorts: the numbers by first cell, the large items (no first cell) last; then
+    // the order the cells are filled in, by group and within one by first cell, so that the
+    // writes of one group sweep through the cells in order instead of all over them.
     for (size_t c = 0; c <= cells; ++c) {
         firstCellCount_[c + 1] += firstCellCount_[c];
     }
     for (size_t g = 0; g + 1 < groupCount_.size(); ++g) {
         groupCount_[g + 1] += groupCount_[g];
     }
-    fillOrder_.resize(static_cast<size_t>(groupCount_.back()));
     for (size_t i = 0; i < items_.size(); ++i) {
         const int32_t number = firstCellCount_[static_cast<size_t>(firstCell_[i])]++;
         numbers_[i] = number;
         ids_[static_cast<size_t>(number)] = items_[i].id;
-        if (low_[i].x >= 0) {
-            fillOrder_[static_cast<size_t>(groupCount_[groupOf_[i]]++)] = static_cast<int32_t>(i);
-        }
+        placeOf_[static_cast<size_t>(number)] = static_cast<int32_t>(i);
+    }
+    const auto gridded = static_cast<size_t>(groupCount_.back());
+    fillOrder_.resize(gridded);
+    for (size_t number = 0; number < gridded; ++number) {
+        const int32_t place = placeOf_[number];
+        fillOrder_[static_cast<size_t>(groupCount_[groupOf_[static_cast<size_t>(place)]]++)] =
+            place;
     }
 }
 
@@ -78,6 +83,7 @@ void SpatialGrid::Reset(std::vector<GridItem>& items) {
     firstCell_.resize(n);
     groupOf_.resize(n);
     ids_.resize(n);
+    placeOf_.resize(n);
     nx_ = ny_ = nz_ = 0;
 }
 

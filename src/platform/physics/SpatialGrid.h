@@ -77,6 +77,7 @@ class SpatialGrid {
     std::vector<GridItem> items_;
     std::vector<int32_t> numbers_;  // by place in items_
     std::vector<int32_t> ids_;      // by number
+    std::vector<int32_t> placeOf_;  // in items_, by number
     std::vector<Cell> low_;         // first cell of each item
     std::vector<Cell> high_;        // last cell of each item
     std::vector<int32_t> large_;
