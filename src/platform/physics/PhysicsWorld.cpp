@@ -373,17 +373,17 @@ struct PhysicsWorld::Impl {
         return masks;
     }
 
+    // Only what the exact test and the delivery read: the grid has screened the pairs by
+    // layer and box already, and the pass over the tree finds those in the colliders.
     struct PairData {
         ConvexShape shape;
         Vector3 sweep;  // zero unless on a dynamic body
-        Aabb bounds;
-        uint64_t order;
-        uint64_t key;  // DeliveryKey
-        uint64_t group;
-        uint64_t mask;
+        uint64_t key;   // DeliveryKey
         int32_t body;
         int32_t slot;
         bool trigger;
+
+        uint64_t order() const { return key & kOrderBits; }
     };
 
     // A new pair, in delivery order by its keys; each key holds its collider's registration
@@ -930,17 +930,13 @@ struct PhysicsWorld::Impl {
 
     PairData Hot(int32_t slot) const {
         const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-        return {e.shape,        e.dynamic ? e.sweep : Vector3::zero(),
-                e.bounds,       e.order,
-                DeliveryKey(e), e.group,
-                e.mask,         e.body,
-                slot,           e.trigger};
+        return {e.shape,  e.dynamic ? e.sweep : Vector3::zero(), DeliveryKey(e), e.body, slot,
+                e.trigger};
     }
 
-    void TestPair(const PairData& x, const PairData& y) {
-        if ((x.mask & y.group) != 0 && (y.mask & x.group) != 0 && x.bounds.Overlaps(y.bounds)) {
-            TestScreenedPair(x, y);
-        }
+    // Whether their layers meet and their boxes overlap.
+    static bool MayTouch(const ColliderEntry& x, const ColliderEntry& y) {
+        return (x.mask & y.group) != 0 && (y.mask & x.group) != 0 && x.bounds.Overlaps(y.bounds);
     }
 
     // A pair whose layers meet and whose boxes overlap, as the grid hands them over.
@@ -949,9 +945,10 @@ struct PhysicsWorld::Impl {
             !ConvexOverlap(x.shape, y.shape, x.sweep, y.sweep)) {
             return;
         }
-        touching.push_back(x.order < y.order
-                               ? Touch{x.order, y.order, x.key, y.key, x.slot, y.slot}
-                               : Touch{y.order, x.order, y.key, x.key, y.slot, x.slot});
+        const uint64_t xo = x.order();
+        const uint64_t yo = y.order();
+        touching.push_back(xo < yo ? Touch{xo, yo, x.key, y.key, x.slot, y.slot}
+                                   : Touch{yo, xo, y.key, x.key, y.slot, x.slot});
     }
 
     // moving holds a packed copy of what the pair test reads, in the grid's numbering, so
@@ -986,10 +983,13 @@ struct PhysicsWorld::Impl {
         });
         if (staticTree.m_root) {
             for (const PairData& m : moving) {
+                const ColliderEntry& e = colliders[static_cast<size_t>(m.slot)];
                 candidates.clear();
-                Collect(staticTree.m_root, m.bounds, candidates);
+                Collect(staticTree.m_root, e.bounds, candidates);
                 for (const int32_t other : candidates) {
-                    TestPair(m, Hot(other));
+                    if (MayTouch(e, colliders[static_cast<size_t>(other)])) {
+                        TestScreenedPair(m, Hot(other));
+                    }
                 }
             }
         }
@@ -1167,7 +1167,7 @@ struct PhysicsWorld::Impl {
         grid.Query(box, [this](int32_t id) {
             const PairData& m = moving[static_cast<size_t>(id)];
             const ColliderEntry& e = colliders[static_cast<size_t>(m.slot)];
-            if (e.collider && e.body >= 0 && e.order == m.order) {
+            if (e.collider && e.body >= 0 && e.order == m.order()) {
                 candidates.push_back(m.slot);
             }
         });
