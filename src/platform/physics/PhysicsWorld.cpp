@@ -255,29 +255,34 @@ class FreeSlots {
 };
 
 struct PhysicsWorld::Impl {
-    // What every step reads comes first.
+    // What the passes of every step read, in four lines; the rest is in SolidPart.
     struct alignas(64) ColliderEntry {
         Collider* collider = nullptr;        // null while the slot is free
         const GameObject* object = nullptr;  // the collider's
+        btDbvtNode* leaf = nullptr;          // colliders without a body only
         uint64_t order = 0;
+        uint64_t group = ~uint64_t{0};
+        uint64_t mask = ~uint64_t{0};
         int32_t body = -1;
         bool trigger = false;
         bool dynamic = false;
         uint8_t rank = 2;  // delivery rank: 0 on a dynamic body, 1 on a kinematic one, 2 on none
         bool filedStatic = false;  // in the tree of colliders without a body, or waiting for it
-        uint64_t group = ~uint64_t{0};
-        uint64_t mask = ~uint64_t{0};
+        bool hasSolid = false;     // whether its SolidPart has a shape
+        bool placed = false;       // whether shape was placed from placedPose and placedVolume
         ConvexShape shape;
         Vector3 sweep;
         Aabb bounds;
-        // What shape was last placed from.
-        bool placed = false;
         Pose placedPose;
         Volume placedVolume;
         Vector3 startCenter;
-        Aabb fat;
-        btDbvtNode* leaf = nullptr;  // colliders without a body only
+    };
 
+    static_assert(sizeof(ColliderEntry) == 256);
+
+    // What only the colliders in a tree or in the Bullet world need, by the same slot.
+    struct SolidPart {
+        Aabb fat;  // the leaf's box
         // Its solid counterpart in the Bullet world, as last built.
         std::unique_ptr<btCollisionShape> solidShape;
         std::unique_ptr<btCollisionObject> staticObject;
@@ -459,6 +464,7 @@ struct PhysicsWorld::Impl {
         if (slot < 0) {
             slot = static_cast<int32_t>(colliders.size());
             colliders.emplace_back();
+            solids.emplace_back();
         }
         c.lastSlot_ = slot;
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
@@ -609,8 +615,9 @@ struct PhysicsWorld::Impl {
         for (const int32_t slot : toFile) {
             ColliderEntry& e = colliders[static_cast<size_t>(slot)];
             if (e.collider && e.filedStatic && !e.leaf) {
-                e.fat = e.bounds.Expanded(kTreeMargin);
-                e.leaf = staticTree.insert(ToVolume(e.fat), SlotToLeaf(slot));
+                Aabb& fat = solids[static_cast<size_t>(slot)].fat;
+                fat = e.bounds.Expanded(kTreeMargin);
+                e.leaf = staticTree.insert(ToVolume(fat), SlotToLeaf(slot));
             }
         }
         toFile.clear();
@@ -671,9 +678,13 @@ struct PhysicsWorld::Impl {
 
     void UpdateBroadphase(ColliderEntry& e) {
         e.bounds = e.dynamic ? e.shape.SweptBounds(e.sweep) : e.shape.Bounds();
-        if (e.leaf && !e.fat.Contains(e.bounds)) {
-            e.fat = e.bounds.Expanded(kTreeMargin);
-            btDbvtVolume volume = ToVolume(e.fat);
+        if (!e.leaf) {
+            return;
+        }
+        Aabb& fat = SolidOf(e).fat;
+        if (!fat.Contains(e.bounds)) {
+            fat = e.bounds.Expanded(kTreeMargin);
+            btDbvtVolume volume = ToVolume(fat);
             staticTree.update(e.leaf, volume);
         }
     }
@@ -730,7 +741,7 @@ struct PhysicsWorld::Impl {
             e.sweep = Vector3::zero();
             if (!c.isTrigger) {
                 SyncSolid(e, volume, pose);
-            } else if (e.solidShape) {
+            } else if (e.hasSolid) {
                 TearDownSolid(e);
             }
         }
@@ -749,55 +760,63 @@ struct PhysicsWorld::Impl {
             position = pose.position + pose.rotation * volume.offset;
             rotation = pose.rotation;
         }
-        const bool built = e.solidShape != nullptr;
-        if (built && e.solidBody == e.body && e.solidVolume == volume) {
-            if (e.solidPosition == position && e.solidRotation == rotation) {
+        SolidPart& s = SolidOf(e);
+        const bool built = e.hasSolid;
+        if (built && s.solidBody == e.body && s.solidVolume == volume) {
+            if (s.solidPosition == position && s.solidRotation == rotation) {
                 return;
             }
             if (e.body < 0) {
-                e.solidPosition = position;
-                e.solidRotation = rotation;
-                e.staticObject->setWorldTransform(ToBt(position, rotation));
-                solidWorld.updateSingleAabb(e.staticObject.get());
+                s.solidPosition = position;
+                s.solidRotation = rotation;
+                s.staticObject->setWorldTransform(ToBt(position, rotation));
+                solidWorld.updateSingleAabb(s.staticObject.get());
                 return;
             }
         }
         TearDownSolid(e);
-        e.solidShape = MakeSolidShape(volume);
-        e.solidVolume = volume;
-        e.solidPosition = position;
-        e.solidRotation = rotation;
-        e.solidBody = e.body;
+        s.solidShape = MakeSolidShape(volume);
+        e.hasSolid = true;
+        s.solidVolume = volume;
+        s.solidPosition = position;
+        s.solidRotation = rotation;
+        s.solidBody = e.body;
         if (e.body >= 0) {
             bodies[static_cast<size_t>(e.body)].solidDirty = true;
         } else {
-            e.staticObject = std::make_unique<btCollisionObject>();
-            e.staticObject->setCollisionShape(e.solidShape.get());
-            e.staticObject->setWorldTransform(ToBt(position, rotation));
-            e.staticObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            s.staticObject = std::make_unique<btCollisionObject>();
+            s.staticObject->setCollisionShape(s.solidShape.get());
+            s.staticObject->setWorldTransform(ToBt(position, rotation));
+            s.staticObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
             solidWorld.addCollisionObject(
-                e.staticObject.get(), btBroadphaseProxy::StaticFilter,
+                s.staticObject.get(), btBroadphaseProxy::StaticFilter,
                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         }
     }
 
+    SolidPart& SolidOf(const ColliderEntry& e) {
+        return solids[static_cast<size_t>(&e - colliders.data())];
+    }
+
     void TearDownSolid(ColliderEntry& e) {
-        if (!e.solidShape) {
+        if (!e.hasSolid) {
             return;
         }
-        if (e.staticObject) {
-            solidWorld.removeCollisionObject(e.staticObject.get());
-            e.staticObject.reset();
+        SolidPart& s = SolidOf(e);
+        if (s.staticObject) {
+            solidWorld.removeCollisionObject(s.staticObject.get());
+            s.staticObject.reset();
         }
-        if (e.solidBody >= 0) {
-            BodyEntry& b = bodies[static_cast<size_t>(e.solidBody)];
+        if (s.solidBody >= 0) {
+            BodyEntry& b = bodies[static_cast<size_t>(s.solidBody)];
             if (b.compound) {
-                b.compound->removeChildShape(e.solidShape.get());
+                b.compound->removeChildShape(s.solidShape.get());
             }
             b.solidDirty = true;
         }
-        e.solidShape.reset();
-        e.solidBody = -1;
+        s.solidShape.reset();
+        s.solidBody = -1;
+        e.hasSolid = false;
     }
 
     void RebuildBody(int32_t slot) {
@@ -817,7 +836,7 @@ struct PhysicsWorld::Impl {
         // bullet's trip.
         const auto solid = [this, slot](int32_t c) {
             const ColliderEntry& e = colliders[static_cast<size_t>(c)];
-            return e.solidShape && e.solidBody == slot;
+            return e.hasSolid && solids[static_cast<size_t>(c)].solidBody == slot;
         };
         if (std::none_of(b.colliders.begin(), b.colliders.end(), solid)) {
             return;
@@ -825,7 +844,7 @@ struct PhysicsWorld::Impl {
         b.compound = std::make_unique<btCompoundShape>();
         for (const int32_t c : b.colliders) {
             if (solid(c)) {
-                const ColliderEntry& e = colliders[static_cast<size_t>(c)];
+                const SolidPart& e = solids[static_cast<size_t>(c)];
                 b.compound->addChildShape(ToBt(e.solidPosition, e.solidRotation),
                                           e.solidShape.get());
             }
@@ -1220,6 +1239,7 @@ struct PhysicsWorld::Impl {
     btDbvt staticTree;
 
     std::vector<ColliderEntry> colliders;
+    std::vector<SolidPart> solids;  // by the same slots
     FreeSlots freeColliders;
     std::vector<BodyEntry> bodies;
     FreeSlots freeBodies;
