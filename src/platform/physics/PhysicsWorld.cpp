@@ -7,7 +7,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
+#include <type_traits>
 
 #include "platform/engine/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -82,6 +84,7 @@ struct Volume {
 
     bool operator==(const Volume&) const = default;
 };
+static_assert(sizeof(Volume) == 10 * sizeof(float));  // no padding, for SameBits
 
 Volume Measure(const Collider& collider, Vector3 scale) {
     Volume v;
@@ -111,8 +114,12 @@ Volume Measure(const Collider& collider, Vector3 scale) {
     return v;
 }
 
+Vector3 PlacedCenter(const Volume& v, Vector3 position, Quaternion rotation) {
+    return position + rotation * v.offset;
+}
+
 ConvexShape Place(const Volume& v, Vector3 position, Quaternion rotation) {
-    const Vector3 c = position + rotation * v.offset;
+    const Vector3 c = PlacedCenter(v, position, rotation);
     switch (v.kind) {
         case ColliderKind::Box:
             return ConvexShape::Box(c, rotation, v.halfExtents);
@@ -130,6 +137,14 @@ ConvexShape Place(const Volume& v, Vector3 position, Quaternion rotation) {
         }
     }
     return ConvexShape::Sphere(c, 0.0f);
+}
+
+// Equal to the bit, where == would take -0 for 0. Only for types of floats and ints, which
+// have no padding.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 btVector3 ToBt(Vector3 v) {
@@ -670,7 +685,13 @@ struct PhysicsWorld::Impl {
         if (e.placed && e.placedPose == pose && e.placedVolume == volume) {
             return;
         }
-        e.shape = Place(volume, pose.position, pose.rotation);
+        // A walker only moves: the axes placed from the very same rotation and volume hold.
+        if (e.placed && SameBits(e.placedPose.rotation, pose.rotation) &&
+            SameBits(e.placedVolume, volume)) {
+            e.shape.center = PlacedCenter(volume, pose.position, pose.rotation);
+        } else {
+            e.shape = Place(volume, pose.position, pose.rotation);
+        }
         e.placedPose = pose;
         e.placedVolume = volume;
         e.placed = true;
