@@ -307,23 +307,28 @@ struct PhysicsWorld::Impl {
         Quaternion solidRotation;
     };
 
+    // What the passes of every step read of a body; the rest is in BodyParts.
     struct BodyEntry {
         Rigidbody* body = nullptr;
         const GameObject* object = nullptr;  // the body's
-        std::vector<int32_t> colliders;
         Pose pose;
         bool solidDirty = true;
         bool builtKinematic = false;
-        float builtMass = 0.0f;
-        std::unique_ptr<btCompoundShape> compound;
-        std::unique_ptr<btRigidBody> rigid;
         bool inSolidWorld = false;
         bool hasWritten = false;
-        Vector3 writtenPosition;
-        Quaternion writtenRotation;
+        float builtMass = 0.0f;
         // This step's move when it was a pure translation: its colliders just follow.
         bool onlyMoved = false;
         Vector3 moved;
+    };
+
+    // What only registration and the bodies in the Bullet world need, by the same slot.
+    struct BodyParts {
+        std::vector<int32_t> colliders;
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> rigid;
+        Vector3 writtenPosition;
+        Quaternion writtenRotation;
     };
 
     // A pair touching in this step, named by the two registrations (enable order numbers, so
@@ -431,7 +436,7 @@ struct PhysicsWorld::Impl {
         }
         for (BodyEntry& b : bodies) {
             if (b.inSolidWorld) {
-                solidWorld.removeRigidBody(b.rigid.get());
+                solidWorld.removeRigidBody(PartsOf(b).rigid.get());
             }
         }
     }
@@ -522,6 +527,7 @@ struct PhysicsWorld::Impl {
         if (slot < 0) {
             slot = static_cast<int32_t>(bodies.size());
             bodies.emplace_back();
+            bodyParts.emplace_back();
         }
         rb.lastSlot_ = slot;
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
@@ -562,7 +568,7 @@ struct PhysicsWorld::Impl {
         rb.slot_ = -1;  // no longer found by FindBody
         // Taken out of the body rather than copied: each Reattach would only erase its
         // collider from it.
-        detaching.swap(bodies[static_cast<size_t>(slot)].colliders);
+        detaching.swap(bodyParts[static_cast<size_t>(slot)].colliders);
         for (const int32_t c : detaching) {
             if (Collider* collider = colliders[static_cast<size_t>(c)].collider) {
                 Reattach(*collider);
@@ -570,13 +576,14 @@ struct PhysicsWorld::Impl {
         }
         detaching.clear();
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
+        BodyParts& parts = bodyParts[static_cast<size_t>(slot)];
         if (b.inSolidWorld) {
-            solidWorld.removeRigidBody(b.rigid.get());
+            solidWorld.removeRigidBody(parts.rigid.get());
             b.inSolidWorld = false;
         }
-        b.rigid.reset();
-        b.compound.reset();
-        b.colliders.clear();
+        parts.rigid.reset();
+        parts.compound.reset();
+        parts.colliders.clear();
         b.body = nullptr;
         freeBodies.Give(slot);
     }
@@ -601,13 +608,13 @@ struct PhysicsWorld::Impl {
     void SetBody(int32_t slot, int32_t body) {
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
         if (e.body >= 0) {
-            std::erase(bodies[static_cast<size_t>(e.body)].colliders, slot);
+            std::erase(bodyParts[static_cast<size_t>(e.body)].colliders, slot);
         }
         e.body = body;
         e.collider->body_ = body >= 0 ? bodies[static_cast<size_t>(body)].body : nullptr;
         ReadMotion(e);
         if (body >= 0) {
-            bodies[static_cast<size_t>(body)].colliders.push_back(slot);
+            bodyParts[static_cast<size_t>(body)].colliders.push_back(slot);
         }
     }
 
@@ -815,6 +822,10 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    BodyParts& PartsOf(const BodyEntry& b) {
+        return bodyParts[static_cast<size_t>(&b - bodies.data())];
+    }
+
     SolidPart& SolidOf(const ColliderEntry& e) {
         return solids[static_cast<size_t>(&e - colliders.data())];
     }
@@ -830,8 +841,9 @@ struct PhysicsWorld::Impl {
         }
         if (s.solidBody >= 0) {
             BodyEntry& b = bodies[static_cast<size_t>(s.solidBody)];
-            if (b.compound) {
-                b.compound->removeChildShape(s.solidShape.get());
+            BodyParts& parts = bodyParts[static_cast<size_t>(s.solidBody)];
+            if (parts.compound) {
+                parts.compound->removeChildShape(s.solidShape.get());
             }
             b.solidDirty = true;
         }
@@ -842,13 +854,14 @@ struct PhysicsWorld::Impl {
 
     void RebuildBody(int32_t slot) {
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
+        BodyParts& parts = bodyParts[static_cast<size_t>(slot)];
         b.solidDirty = false;
         if (b.inSolidWorld) {
-            solidWorld.removeRigidBody(b.rigid.get());
+            solidWorld.removeRigidBody(parts.rigid.get());
             b.inSolidWorld = false;
         }
-        b.rigid.reset();
-        b.compound.reset();
+        parts.rigid.reset();
+        parts.compound.reset();
         const Rigidbody& rb = *b.body;
         b.builtKinematic = rb.isKinematic;
         b.builtMass = EffectiveMass(rb.mass);
@@ -859,32 +872,32 @@ struct PhysicsWorld::Impl {
             const ColliderEntry& e = colliders[static_cast<size_t>(c)];
             return e.hasSolid && solids[static_cast<size_t>(c)].solidBody == slot;
         };
-        if (std::none_of(b.colliders.begin(), b.colliders.end(), solid)) {
+        if (std::none_of(parts.colliders.begin(), parts.colliders.end(), solid)) {
             return;
         }
-        b.compound = std::make_unique<btCompoundShape>();
-        for (const int32_t c : b.colliders) {
+        parts.compound = std::make_unique<btCompoundShape>();
+        for (const int32_t c : parts.colliders) {
             if (solid(c)) {
                 const SolidPart& e = solids[static_cast<size_t>(c)];
-                b.compound->addChildShape(ToBt(e.solidPosition, e.solidRotation),
-                                          e.solidShape.get());
+                parts.compound->addChildShape(ToBt(e.solidPosition, e.solidRotation),
+                                              e.solidShape.get());
             }
         }
         const float mass = rb.isKinematic ? 0.0f : b.builtMass;
         btVector3 inertia(0, 0, 0);
         if (!rb.isKinematic) {
-            b.compound->calculateLocalInertia(mass, inertia);
+            parts.compound->calculateLocalInertia(mass, inertia);
         }
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
-        b.rigid = std::make_unique<btRigidBody>(info);
-        b.rigid->setCenterOfMassTransform(ToBt(b.pose.position, b.pose.rotation));
-        b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, parts.compound.get(), inertia);
+        parts.rigid = std::make_unique<btRigidBody>(info);
+        parts.rigid->setCenterOfMassTransform(ToBt(b.pose.position, b.pose.rotation));
+        parts.rigid->setFlags(parts.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         if (rb.isKinematic) {
-            b.rigid->setCollisionFlags(b.rigid->getCollisionFlags() |
-                                       btCollisionObject::CF_KINEMATIC_OBJECT);
+            parts.rigid->setCollisionFlags(parts.rigid->getCollisionFlags() |
+                                           btCollisionObject::CF_KINEMATIC_OBJECT);
         }
-        b.rigid->setActivationState(DISABLE_DEACTIVATION);
-        solidWorld.addRigidBody(b.rigid.get());
+        parts.rigid->setActivationState(DISABLE_DEACTIVATION);
+        solidWorld.addRigidBody(parts.rigid.get());
         b.inSolidWorld = true;
         b.hasWritten = false;
     }
@@ -904,9 +917,10 @@ struct PhysicsWorld::Impl {
             rb.pendingAcceleration_ = Vector3::zero();
             b.onlyMoved = false;
             if (b.inSolidWorld) {
-                btRigidBody& r = *b.rigid;
-                const bool moved = !b.hasWritten || b.writtenPosition != b.pose.position ||
-                                   b.writtenRotation != b.pose.rotation;
+                BodyParts& parts = PartsOf(b);
+                btRigidBody& r = *parts.rigid;
+                const bool moved = !b.hasWritten || parts.writtenPosition != b.pose.position ||
+                                   parts.writtenRotation != b.pose.rotation;
                 if (rb.isKinematic) {
                     r.setWorldTransform(ToBt(b.pose.position, b.pose.rotation));
                 } else {
@@ -950,15 +964,16 @@ struct PhysicsWorld::Impl {
             if (!b.body || !b.inSolidWorld || b.body->isKinematic) {
                 continue;
             }
-            const btTransform& xf = b.rigid->getWorldTransform();
-            b.writtenPosition = FromBt(xf.getOrigin());
-            b.writtenRotation = FromBt(xf.getRotation());
+            BodyParts& parts = PartsOf(b);
+            const btTransform& xf = parts.rigid->getWorldTransform();
+            parts.writtenPosition = FromBt(xf.getOrigin());
+            parts.writtenRotation = FromBt(xf.getRotation());
             b.hasWritten = true;
             Transform& t = b.body->gameObject().transform;
-            t.SetPosition(b.writtenPosition);
-            t.SetRotation(b.writtenRotation);
-            b.body->velocity = FromBt(b.rigid->getLinearVelocity());
-            b.body->angularVelocity = FromBt(b.rigid->getAngularVelocity());
+            t.SetPosition(parts.writtenPosition);
+            t.SetRotation(parts.writtenRotation);
+            b.body->velocity = FromBt(parts.rigid->getLinearVelocity());
+            b.body->angularVelocity = FromBt(parts.rigid->getAngularVelocity());
         }
     }
 
@@ -1263,6 +1278,7 @@ struct PhysicsWorld::Impl {
     std::vector<SolidPart> solids;  // by the same slots
     FreeSlots freeColliders;
     std::vector<BodyEntry> bodies;
+    std::vector<BodyParts> bodyParts;  // by the same slots
     FreeSlots freeBodies;
     uint64_t nextOrder = 1;
     size_t liveColliders = 0;
