@@ -14,8 +14,9 @@ namespace {
 constexpr Quaternion kHalfTurn{0.0f, 1.0f, 0.0f, 0.0f};
 
 // What LookRotation(d) gives with the world's up, as a turn about y times a tilt about x,
-// each from its half-angle vector: three square roots and one division instead of its
-// fourteen. Every hurt dinosaur's bar turns each frame, and a bar only has to look right.
+// each from its half-angle vector: three square roots and one division, where the general
+// rotation takes four and fourteen. Every hurt dinosaur's bar turns each frame, and a bar
+// only has to look right, not match the general rotation to the last bit.
 Quaternion Facing(Vector3 d) {
     const float flat2 = d.x * d.x + d.z * d.z;
     if (flat2 <= 1e-12f * (flat2 + d.y * d.y)) {

@@ -207,8 +207,8 @@ void PlayFeedback::TrackEnemies() {
         const Vector3 top =
             body->transform.position() +
             Vector3{0.0f, body->transform.lossyScale().y * kBodyHeightPerScale, 0.0f};
-        // Matched through its live reference, so that a dinosaur made where a destroyed one
-        // lay is new too.
+        // Matched by address and creation order, so that a dinosaur made where a destroyed
+        // one lay is new too.
         Tracked* before = trackedBefore_.Find(tracked_, enemy);
         if (!before || before->seen || before->order != enemy->creationOrder()) {
             tracking_.push_back({Ref<Enemy>(enemy), enemy, enemy->creationOrder(), enemy->health,
