@@ -40,20 +40,22 @@ class Enemy : public Behaviour<Enemy> {
     void Die();
     void Escape();
 
+    // What the frame's walk, the hits and the play feedback read of every dinosaur first,
+    // so that a crowd's bodies are fetched in as few pieces as may be.
     int id = 0;
     int health = 0;
-    int scorePoint = 0;
+    bool isDead = false;
     float speed = 4.0f;
+    int currentWaypointIndex = 0;
+    int walkDifferentAmount = 8;
+    int rL = 0;
+    Vector3 targetPosition;
+    Waypoints waypoints;
+    int scorePoint = 0;
     float runningSpeed = 1.0f;
     float moneyMultiplier = 0.0f;
     std::string explosionName;
-    bool isDead = false;
     Color originalColor;
-    Waypoints waypoints;
-    int currentWaypointIndex = 0;
-    int walkDifferentAmount = 8;
-    Vector3 targetPosition;
-    int rL = 0;
 
     Slider* healthSlider() const { return healthSlider_.get(); }
     MeshRenderer* enemyRenderer() const { return enemyRenderer_.get(); }
@@ -64,13 +66,16 @@ class Enemy : public Behaviour<Enemy> {
     Routine DelayedDeath();
     // Plays the death effect; a full effect pool is shrugged off.
     void PlayExplosion();
-    RouteState route() { return {currentWaypointIndex, targetPosition, rL, walkDifferentAmount}; }
+    RouteState route() {
+        return {currentWaypointIndex, targetPosition, rL, walkDifferentAmount, turn_};
+    }
 
     bool escaped_ = false;
     // Parts of this body, found when it is created.
     Ref<Slider> healthSlider_;
     Ref<MeshRenderer> enemyRenderer_;
     Ref<Animator> animator_;
+    TurnMemo turn_;
 };
 
 }  // namespace dg

@@ -20,7 +20,11 @@ class MoveToTarget : public Behaviour<MoveToTarget> {
     int rL = 0;
 
   private:
-    RouteState route() { return {currentWaypointIndex, targetPosition, rL, walkDifferentAmount}; }
+    RouteState route() {
+        return {currentWaypointIndex, targetPosition, rL, walkDifferentAmount, turn_};
+    }
+
+    TurnMemo turn_;
 };
 
 }  // namespace dg

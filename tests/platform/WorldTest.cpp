@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Registry.h"
 #include "platform/engine/World.h"
 
 namespace dg {
@@ -263,6 +264,120 @@ TEST(World, RandomRanges) {
     EXPECT_EQ(world.random.Range(5, 5), 5);
     Random a(7), b(7);
     EXPECT_EQ(a.Range(0, 1000000), b.Range(0, 1000000));
+}
+
+TEST(World, ObjectsWithATagComeInCreationOrderThroughRetagsClonesAndDestruction) {
+    World world;
+    GameObject& a = world.CreateObject("a");
+    GameObject& b = world.CreateObject("b");
+    GameObject& c = world.CreateObject("c");
+    GameObject& hidden = world.CreateObject("hidden");
+    for (GameObject* o : {&c, &a, &hidden}) {
+        o->tag = "Enemy";
+    }
+    hidden.SetActive(false);
+    b.tag = "Bullet";
+    b.tag = "Enemy";  // retagged: still in its place by creation
+    GameObject& clone = world.Instantiate(a);
+    const auto names = [&](std::string_view tag) {
+        std::vector<std::string> out;
+        for (const GameObject* o : world.FindGameObjectsWithTag(tag)) {
+            out.push_back(o->name);
+        }
+        return out;
+    };
+    EXPECT_EQ(names("Enemy"), (std::vector<std::string>{"a", "b", "c", "a(Clone)"}));
+    EXPECT_TRUE(names("Bullet").empty());
+    EXPECT_EQ(world.FindWithTag("Enemy"), &a);
+
+    world.Destroy(a);
+    c.tag = "Finish";
+    world.Step(0.02f);
+    EXPECT_EQ(names("Enemy"), (std::vector<std::string>{"b", "a(Clone)"}));
+    EXPECT_EQ(names("Finish"), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(world.FindWithTag("Enemy"), &b);
+    EXPECT_EQ(clone.tag, "Enemy");
+    EXPECT_TRUE(world.CreateObject("fresh").CompareTag("Untagged"));
+}
+
+TEST(World, ARegistryKeepsWakeOrderWhileManyLeaveAndCome) {
+    World world;
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 6; ++i) {
+        probes.push_back(&world.CreateObject("p").AddComponent<Probe>());
+    }
+    Registry<Probe>& registry = world.Subsystem<Registry<Probe>>();
+    for (Probe* p : probes) {
+        registry.Add(*p);
+    }
+    registry.Remove(*probes[4]);
+    registry.Remove(*probes[1]);
+    registry.Remove(*probes[1]);  // twice is once
+    EXPECT_EQ(registry.items(), (std::vector<Probe*>{probes[0], probes[2], probes[3], probes[5]}));
+    registry.Remove(*probes[0]);
+    registry.Add(*probes[1]);
+    registry.Remove(*probes[5]);
+    EXPECT_EQ(registry.items(), (std::vector<Probe*>{probes[2], probes[3], probes[1]}));
+}
+
+// What a child's world values are by definition: each parent asked in turn.
+Vector3 PositionByParents(const Transform& t) {
+    const Transform* p = t.parent();
+    return p ? PositionByParents(*p) +
+                   p->rotation() * Vector3::Scale(p->lossyScale(), t.localPosition)
+             : t.localPosition;
+}
+
+TEST(World, WorldPoseOfShallowAndDeepChainsIsWhatEachParentGives) {
+    World world;
+    for (const int depth : {1, 3, 20}) {
+        GameObject* node = nullptr;
+        for (int level = 0; level < depth; ++level) {
+            node = &world.CreateObject("Level", node);
+            const float f = static_cast<float>(level + 1);
+            node->transform.localPosition = {0.3f * f, -0.2f * f, 1.1f};
+            node->transform.localRotation = Quaternion::Euler(7.0f * f, -11.0f * f, 3.0f);
+            node->transform.localScale = {1.0f + 0.01f * f, 0.98f, 1.02f};
+        }
+        const Transform& t = node->transform;
+        const Transform::WorldPose pose = t.worldPose();
+        EXPECT_EQ(pose.position, PositionByParents(t)) << depth;
+        EXPECT_EQ(t.position(), pose.position) << depth;
+        EXPECT_EQ(pose.rotation, t.rotation()) << depth;
+        EXPECT_EQ(pose.scale, t.lossyScale()) << depth;
+        const Vector3 there = t.TransformPoint({1.0f, 2.0f, -3.0f});
+        const Vector3 back = t.InverseTransformPoint(there);
+        EXPECT_NEAR(back.x, 1.0f, 1e-3f) << depth;
+        EXPECT_NEAR(back.y, 2.0f, 1e-3f) << depth;
+        EXPECT_NEAR(back.z, -3.0f, 1e-3f) << depth;
+    }
+}
+
+TEST(World, AKeptWorldPoseFollowsEveryLevelAndAMove) {
+    World world;
+    GameObject& root = world.CreateObject("root");
+    GameObject& middle = world.CreateObject("middle", &root);
+    GameObject& eye = world.CreateObject("eye", &middle);
+    GameObject& elsewhere = world.CreateObject("elsewhere");
+    root.transform.localRotation = Quaternion::Euler(0.0f, 30.0f, 0.0f);
+    middle.transform.localPosition = {0.0f, 2.0f, 1.0f};
+    eye.transform.localPosition = {0.5f, 0.0f, 0.0f};
+    elsewhere.transform.localPosition = {9.0f, 0.0f, 0.0f};
+    WorldPoseMemo memo;
+    const auto check = [&](const char* when) {
+        EXPECT_EQ(memo.Of(eye.transform).position, eye.transform.position()) << when;
+        EXPECT_EQ(memo.Of(eye.transform).rotation, eye.transform.rotation()) << when;
+    };
+    check("first");
+    check("kept");
+    root.transform.localPosition = {1.0f, 0.0f, 0.0f};
+    check("root moved");
+    middle.transform.localScale = {2.0f, 2.0f, 2.0f};
+    check("middle scaled");
+    middle.SetParent(&elsewhere, false);
+    check("moved under another");
+    middle.SetParent(nullptr, false);
+    check("made a root");
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ class Component : public Object {
     Transform& transform() const;
     World& world() const;
 
+    // A number no other component of its world has had or will have: tells a component from
+    // one made later where it lay.
+    uint64_t creationOrder() const { return order_; }
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const;

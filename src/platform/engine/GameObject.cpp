@@ -1,6 +1,8 @@
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
+#include <ostream>
+#include <utility>
 
 #include "platform/engine/World.h"
 
@@ -10,6 +12,20 @@ GameObject::GameObject(World& world, std::string name_, bool isTemplate)
     : name(std::move(name_)), transform(*this), world_(&world), isTemplate_(isTemplate) {}
 
 GameObject::~GameObject() = default;
+
+Tag& Tag::operator=(std::string_view value) {
+    if (value_ != value) {
+        const std::string before = std::exchange(value_, std::string(value));
+        if (owner_->filed_) {
+            owner_->world().Refile(*owner_, before);
+        }
+    }
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const Tag& tag) {
+    return out << tag.str();
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) {
@@ -101,10 +117,18 @@ void GameObject::Attach(ComponentPtr component) {
 
 void GameObject::SendTriggerEnter(Collider& other) {
     // By index: a handler may add components to this object.
+    constexpr size_t kMarked = 64;
     for (size_t i = 0; i < components_.size(); ++i) {
+        const uint64_t bit = i < kMarked ? uint64_t{1} << i : 0;
+        if ((quietOnTriggerEnter_ & bit) != 0) {
+            continue;
+        }
         Component& c = *components_[i];
         if (c.awoken_ && !c.destroyed_ && !c.noTriggerEnter_) {
             c.OnTriggerEnter(other);
+        }
+        if (c.noTriggerEnter_) {
+            quietOnTriggerEnter_ |= bit;
         }
     }
 }

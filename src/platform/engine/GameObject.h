@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,7 +14,27 @@
 
 namespace dg {
 
+class GameObject;
 class World;
+
+// An object's tag. Assigning one files the object under it in its world, so that the objects
+// carrying a tag are found without reading every object of the scene.
+class Tag {
+  public:
+    explicit Tag(GameObject& owner) : owner_(&owner) {}
+    Tag(const Tag&) = delete;
+    Tag& operator=(const Tag& other) { return *this = std::string_view(other.value_); }
+    Tag& operator=(std::string_view value);
+
+    const std::string& str() const { return value_; }
+    operator std::string_view() const { return value_; }
+    friend bool operator==(const Tag& tag, std::string_view value) { return tag.value_ == value; }
+
+  private:
+    GameObject* owner_;
+    std::string value_ = "Untagged";
+};
+std::ostream& operator<<(std::ostream& out, const Tag& tag);
 
 // A scene object: name, tag, layer, active flag, parent and children, transform and
 // components. Created and destroyed through its World, which owns it.
@@ -24,7 +46,7 @@ class GameObject : public Object {
     ~GameObject() override;
 
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag{*this};
     int layer = 0;
     Transform transform;
 
@@ -122,6 +144,7 @@ class GameObject : public Object {
   private:
     friend class World;
     friend class Transform;
+    friend class Tag;
 
     ComponentStore& Store() const;
     void Attach(ComponentPtr component);
@@ -144,6 +167,11 @@ class GameObject : public Object {
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<ComponentPtr> components_;
+    // Bit i: component i has shown it does nothing on a trigger's enter. Every hit reaches
+    // every component of both objects, each in its own pool: this spares reading them.
+    uint64_t quietOnTriggerEnter_ = 0;
+    uint64_t serial_ = 0;  // creation order, which the tag lists keep
+    bool filed_ = false;   // under its tag in the world's lists
     struct Lookup {
         const std::type_info* type;
         const void* found;

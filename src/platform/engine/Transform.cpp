@@ -1,5 +1,9 @@
 #include "platform/engine/Transform.h"
 
+#include <array>
+#include <cstring>
+#include <vector>
+
 #include "platform/engine/GameObject.h"
 
 namespace dg {
@@ -9,9 +13,45 @@ Transform* Transform::parent() const {
     return p ? &p->transform : nullptr;
 }
 
+namespace {
+
+// Parents above this many levels are walked into a vector instead.
+constexpr size_t kInlineDepth = 16;
+
+}  // namespace
+
+Transform::WorldPose Transform::worldPose() const {
+    // Root first, each level applied to what is above it: the same operations in the same
+    // order as asking each parent for its own position, rotation and scale, but the chain is
+    // walked once rather than once per level for each of the three.
+    std::array<const Transform*, kInlineDepth> inlineChain{};
+    std::vector<const Transform*> deepChain;
+    size_t depth = 0;
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (depth < kInlineDepth) {
+            inlineChain[depth] = t;
+        } else {
+            if (deepChain.empty()) {
+                deepChain.assign(inlineChain.begin(), inlineChain.end());
+            }
+            deepChain.push_back(t);
+        }
+        ++depth;
+    }
+    const Transform* const* chain = deepChain.empty() ? inlineChain.data() : deepChain.data();
+    const Transform& root = *chain[depth - 1];
+    WorldPose pose{root.localPosition, root.localRotation, root.localScale};
+    for (size_t i = depth - 1; i-- > 0;) {
+        const Transform& t = *chain[i];
+        pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, t.localPosition);
+        pose.rotation = pose.rotation * t.localRotation;
+        pose.scale = Vector3::Scale(pose.scale, t.localScale);
+    }
+    return pose;
+}
+
 Vector3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+    return parent() ? worldPose().position : localPosition;
 }
 
 void Transform::SetPosition(Vector3 v) {
@@ -35,13 +75,37 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    return position() + rotation() * Vector3::Scale(lossyScale(), local);
+    const WorldPose pose = worldPose();
+    return pose.position + pose.rotation * Vector3::Scale(pose.scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Vector3 s = lossyScale();
-    const Vector3 d = Quaternion::Inverse(rotation()) * (world - position());
+    const WorldPose pose = worldPose();
+    const Vector3 s = pose.scale;
+    const Vector3 d = Quaternion::Inverse(pose.rotation) * (world - pose.position);
     return {s.x != 0 ? d.x / s.x : 0.0f, s.y != 0 ? d.y / s.y : 0.0f, s.z != 0 ? d.z / s.z : 0.0f};
+}
+
+const Transform::WorldPose& WorldPoseMemo::Of(const Transform& t) {
+    const auto same = [](const Level& level, const Transform& at) {
+        return std::memcmp(&level.position, &at.localPosition, sizeof(Vector3)) == 0 &&
+               std::memcmp(&level.rotation, &at.localRotation, sizeof(Quaternion)) == 0 &&
+               std::memcmp(&level.scale, &at.localScale, sizeof(Vector3)) == 0;
+    };
+    size_t depth = 0;
+    bool holds = true;
+    for (const Transform* at = &t; at && holds; at = at->parent(), ++depth) {
+        holds = depth < levels_.size() && same(levels_[depth], *at);
+    }
+    if (holds && depth == levels_.size()) {
+        return pose_;
+    }
+    levels_.clear();
+    for (const Transform* at = &t; at; at = at->parent()) {
+        levels_.push_back({at->localPosition, at->localRotation, at->localScale});
+    }
+    pose_ = t.worldPose();
+    return pose_;
 }
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {

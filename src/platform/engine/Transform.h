@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -29,6 +30,13 @@ class Transform {
     Quaternion rotation() const;
     void SetRotation(Quaternion q);
     Vector3 lossyScale() const;
+    // All three world values at once, for a caller that needs more than one of them.
+    struct WorldPose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    WorldPose worldPose() const;
     void SetPositionAndRotation(Vector3 p, Quaternion q) {
         SetPosition(p);
         SetRotation(q);
@@ -62,6 +70,24 @@ class Transform {
 
   private:
     GameObject* owner_;
+};
+
+// One transform's world values kept for an asker who asks often (a camera, asked by every
+// health bar each frame). They are a function of the local values from the root down and
+// nothing else, so comparing those, level by level, says whether they still hold: a few
+// loads and compares a level against the products of working them out again.
+class WorldPoseMemo {
+  public:
+    const Transform::WorldPose& Of(const Transform& t);
+
+  private:
+    struct Level {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    std::vector<Level> levels_;  // from t up to its root
+    Transform::WorldPose pose_;
 };
 
 }  // namespace dg

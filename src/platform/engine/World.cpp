@@ -1,6 +1,8 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace dg {
 
@@ -20,12 +22,50 @@ GameObject& World::NewObject(std::string name, GameObject* parent, bool isTempla
     auto owned = std::make_unique<GameObject>(*this, std::move(name), asTemplate);
     GameObject& obj = *owned;
     objects_.push_back(std::move(owned));
+    File(obj);
     if (parent && parent->isTemplate_ == asTemplate) {
         obj.parent_ = parent;
         parent->children_.push_back(&obj);
     }
     obj.activeInHierarchy_ = !asTemplate && (obj.parent_ ? obj.parent_->activeInHierarchy_ : true);
     return obj;
+}
+
+void World::File(GameObject& object) {
+    object.serial_ = nextSerial_++;
+    object.filed_ = true;
+    tagged_[object.tag.str()].push_back(&object);
+}
+
+void World::Refile(GameObject& object, std::string_view oldTag) {
+    const auto bySerial = [](const GameObject* a, const GameObject* b) {
+        return a->serial_ < b->serial_;
+    };
+    if (const auto it = tagged_.find(oldTag); it != tagged_.end()) {
+        std::vector<GameObject*>& list = it->second;
+        const auto at = std::lower_bound(list.begin(), list.end(), &object, bySerial);
+        if (at != list.end() && *at == &object) {
+            list.erase(at);
+        }
+    }
+    std::vector<GameObject*>& list = tagged_[object.tag.str()];
+    list.insert(std::upper_bound(list.begin(), list.end(), &object, bySerial), &object);
+}
+
+void World::UnfileFreed(const std::vector<GameObject*>& freedSorted) {
+    std::vector<std::string_view> tags;
+    for (const GameObject* o : freedSorted) {
+        if (std::find(tags.begin(), tags.end(), o->tag.str()) == tags.end()) {
+            tags.push_back(o->tag.str());
+        }
+    }
+    for (const std::string_view tag : tags) {
+        if (const auto it = tagged_.find(tag); it != tagged_.end()) {
+            std::erase_if(it->second, [&](GameObject* o) {
+                return std::binary_search(freedSorted.begin(), freedSorted.end(), o);
+            });
+        }
+    }
 }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
@@ -136,11 +176,23 @@ void World::PropagateActive(GameObject& object, bool parentActive) {
             return;  // a callback flipped the object again; that call has done the rest
         }
     }
-    const std::vector<GameObject*> children = object.children_;
-    for (GameObject* child : children) {
-        if (child->parent_ == &object) {
-            PropagateActive(*child, object.activeInHierarchy_);
+    const auto propagate = [&](std::span<GameObject* const> children) {
+        for (GameObject* child : children) {
+            if (child->parent_ == &object) {
+                PropagateActive(*child, object.activeInHierarchy_);
+            }
         }
+    };
+    // A few children are copied off the heap: this runs for every bullet that lands.
+    constexpr size_t kInlineChildren = 8;
+    const size_t count = object.children_.size();
+    if (count <= kInlineChildren) {
+        std::array<GameObject*, kInlineChildren> few{};
+        std::copy(object.children_.begin(), object.children_.end(), few.begin());
+        propagate(std::span(few.data(), count));
+    } else {
+        const std::vector<GameObject*> many = object.children_;
+        propagate(many);
     }
 }
 
@@ -226,6 +278,7 @@ void World::FlushDestroyed() {
     std::erase_if(lateUpdateList_, gone);
     std::erase_if(fixedUpdateList_, gone);
     std::sort(freed.begin(), freed.end());
+    UnfileFreed(freed);
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
         return std::binary_search(freed.begin(), freed.end(), o.get());
     });
@@ -241,9 +294,11 @@ GameObject* World::Find(std::string_view name) const {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    for (const auto& o : objects_) {
-        if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag == tag) {
-            return o.get();
+    if (const auto it = tagged_.find(tag); it != tagged_.end()) {
+        for (GameObject* o : it->second) {
+            if (o->activeInHierarchy_ && !o->pendingDestroy_) {
+                return o;
+            }
         }
     }
     return nullptr;
@@ -251,9 +306,11 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (const auto& o : objects_) {
-        if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag == tag) {
-            out.push_back(o.get());
+    if (const auto it = tagged_.find(tag); it != tagged_.end()) {
+        for (GameObject* o : it->second) {
+            if (o->activeInHierarchy_ && !o->pendingDestroy_) {
+                out.push_back(o);
+            }
         }
     }
     return out;
@@ -392,6 +449,7 @@ void World::Shutdown() {
     }
     // Roots of pending trees first; FlushDestroyed frees whole trees at once.
     FlushDestroyed();
+    tagged_.clear();
     objects_.clear();
     components_.clear();
     instances_.clear();

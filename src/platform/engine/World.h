@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -74,17 +74,17 @@ class World {
     // Per-world singletons ("instance" in the game's words).
     template <class T>
     T* Instance() const {
-        const auto it = instances_.find(std::type_index(typeid(T)));
+        const auto it = instances_.find(&typeid(T));
         return it == instances_.end() ? nullptr : static_cast<T*>(it->second);
     }
     template <class T>
     void SetInstance(T* component) {
-        instances_[std::type_index(typeid(T))] = component;
+        instances_[&typeid(T)] = component;
     }
 
     template <class T>
     T& Subsystem() {
-        const auto key = std::type_index(typeid(T));
+        const std::type_info* key = &typeid(T);
         if (const auto it = subsystems_.find(key); it != subsystems_.end()) {
             return static_cast<T&>(*it->second);
         }
@@ -96,7 +96,7 @@ class World {
     }
     template <class T>
     T* FindSubsystem() const {
-        const auto it = subsystems_.find(std::type_index(typeid(T)));
+        const auto it = subsystems_.find(&typeid(T));
         return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
@@ -136,6 +136,12 @@ class World {
   private:
     friend class GameObject;
     friend class Component;
+    friend class Tag;
+
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
 
     GameObject& NewObject(std::string name, GameObject* parent, bool isTemplate);
     GameObject& CloneTree(const GameObject& src, GameObject* parent, bool asTemplate);
@@ -148,6 +154,9 @@ class World {
     void FlushDestroyed();
     void DestroyNow(GameObject& root, std::vector<GameObject*>& freed);
     void ForgetInstance(const Component& c);
+    void File(GameObject& object);
+    void Refile(GameObject& object, std::string_view oldTag);
+    void UnfileFreed(const std::vector<GameObject*>& freedSorted);
     template <class Call>
     void ForEachLiveComponent(Call call);
     void FlushAfterApplicationMoment();
@@ -159,6 +168,10 @@ class World {
     ComponentStore componentStore_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects and templates
     std::vector<Component*> components_;                // creation order
+    // Every object under its tag, in creation order: the objects with a tag are asked for
+    // every frame, and reading the whole scene for them grew with the crowd.
+    std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
+    uint64_t nextSerial_ = 0;
     // The per-frame loops; a component leaves one once it shows it has nothing to do there.
     std::vector<Component*> updateList_;
     std::vector<Component*> lateUpdateList_;
@@ -167,8 +180,11 @@ class World {
     std::vector<Component*> toStart_;
     uint64_t nextOrder_ = 1;
     double fixedAccumulator_ = 0.0;
-    std::unordered_map<std::type_index, Component*> instances_;
-    std::unordered_map<std::type_index, WorldSubsystem*> subsystems_;
+    // Keyed by the type's one type_info (the game is linked into one program): looked up on
+    // every hit and by every health bar each frame, where hashing the type's name was a
+    // measurable share of a crowded frame.
+    std::unordered_map<const std::type_info*, Component*> instances_;
+    std::unordered_map<const std::type_info*, WorldSubsystem*> subsystems_;
     std::vector<std::unique_ptr<WorldSubsystem>> subsystemOrder_;
     std::vector<std::function<void(float)>> physicsHooks_;
     bool shutDown_ = false;

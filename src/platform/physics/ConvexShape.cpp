@@ -399,25 +399,28 @@ bool SegmentNearBox(V p, V d, const Frame& box, float reach) {
 // the faces and edge pairs of both, and each edge swept along h. Exact for boxes.
 bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
     constexpr float kParallel = 1e-6f;
-    float r[3][3], ar[3][3], t[3], ha[3];
-    for (size_t i = 0; i < 3; ++i) {
-        for (size_t j = 0; j < 3; ++j) {
-            r[i][j] = Dot(a.axis[i], b.axis[j]);
-            ar[i][j] = std::fabs(r[i][j]) + kParallel;
-        }
-        t[i] = Dot(c, a.axis[i]);
-        ha[i] = Dot(h, a.axis[i]);
-    }
     const auto& ea = a.extent;
     const auto& eb = b.extent;
+    float t[3];
+    for (size_t i = 0; i < 3; ++i) {
+        t[i] = Dot(c, a.axis[i]);
+    }
     // Most pairs tested touch, and most of those deeply: one centre, halfway along the
-    // sweep, lies in the other box.
+    // sweep, lies in the other box. Settled before the axes' products are made.
     const auto within = [](const std::array<float, 3>& extent, float x, float y, float z) {
         return std::fabs(x) <= extent[0] && std::fabs(y) <= extent[1] && std::fabs(z) <= extent[2];
     };
     if (within(ea, t[0], t[1], t[2]) ||
         within(eb, Dot(c, b.axis[0]), Dot(c, b.axis[1]), Dot(c, b.axis[2]))) {
         return true;
+    }
+    float r[3][3], ar[3][3], ha[3];
+    for (size_t i = 0; i < 3; ++i) {
+        for (size_t j = 0; j < 3; ++j) {
+            r[i][j] = Dot(a.axis[i], b.axis[j]);
+            ar[i][j] = std::fabs(r[i][j]) + kParallel;
+        }
+        ha[i] = Dot(h, a.axis[i]);
     }
     for (size_t i = 0; i < 3; ++i) {
         if (std::fabs(t[i]) >

@@ -7,7 +7,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
+#include <type_traits>
 
 #include "platform/engine/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -82,6 +84,7 @@ struct Volume {
 
     bool operator==(const Volume&) const = default;
 };
+static_assert(sizeof(Volume) == 10 * sizeof(float));  // no padding, for SameBits
 
 Volume Measure(const Collider& collider, Vector3 scale) {
     Volume v;
@@ -111,8 +114,12 @@ Volume Measure(const Collider& collider, Vector3 scale) {
     return v;
 }
 
+Vector3 PlacedCenter(const Volume& v, Vector3 position, Quaternion rotation) {
+    return position + rotation * v.offset;
+}
+
 ConvexShape Place(const Volume& v, Vector3 position, Quaternion rotation) {
-    const Vector3 c = position + rotation * v.offset;
+    const Vector3 c = PlacedCenter(v, position, rotation);
     switch (v.kind) {
         case ColliderKind::Box:
             return ConvexShape::Box(c, rotation, v.halfExtents);
@@ -130,6 +137,14 @@ ConvexShape Place(const Volume& v, Vector3 position, Quaternion rotation) {
         }
     }
     return ConvexShape::Sphere(c, 0.0f);
+}
+
+// Equal to the bit, where == would take -0 for 0. Only for types of floats and ints, which
+// have no padding.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 btVector3 ToBt(Vector3 v) {
@@ -186,6 +201,29 @@ btDbvtVolume ToVolume(const Aabb& box) {
     return btDbvtVolume::FromMM(ToBt(box.min), ToBt(box.max));
 }
 
+// The passes over every collider and body each step go from one object on the heap to the
+// next, far apart in a large crowd: each asks for what it will read some places on before it
+// gets there, instead of waiting on every one in turn.
+constexpr size_t kAhead = 8;
+constexpr size_t kLargestCollider =
+    std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
+
+void Prefetch(const void* p) {
+    __builtin_prefetch(p);
+}
+
+// The first and the last line of an object of the given size.
+void PrefetchSpan(const void* p, size_t size) {
+    Prefetch(p);
+    Prefetch(static_cast<const char*>(p) + size - 1);
+}
+
+// What a pose is read from: the object's layer, transform and parent.
+void PrefetchPose(const GameObject& object) {
+    Prefetch(&object.layer);
+    PrefetchSpan(&object.transform, sizeof(Transform) + 2 * sizeof(void*));
+}
+
 }  // namespace
 
 // The free places of a table. A pooled object switched on again gets its old place back
@@ -232,29 +270,34 @@ class FreeSlots {
 };
 
 struct PhysicsWorld::Impl {
-    // What every step reads comes first.
+    // What the passes of every step read, in four lines; the rest is in SolidPart.
     struct alignas(64) ColliderEntry {
         Collider* collider = nullptr;        // null while the slot is free
         const GameObject* object = nullptr;  // the collider's
+        btDbvtNode* leaf = nullptr;          // colliders without a body only
         uint64_t order = 0;
+        uint64_t group = ~uint64_t{0};
+        uint64_t mask = ~uint64_t{0};
         int32_t body = -1;
         bool trigger = false;
         bool dynamic = false;
         uint8_t rank = 2;  // delivery rank: 0 on a dynamic body, 1 on a kinematic one, 2 on none
         bool filedStatic = false;  // in the tree of colliders without a body, or waiting for it
-        uint64_t group = ~uint64_t{0};
-        uint64_t mask = ~uint64_t{0};
+        bool hasSolid = false;     // whether its SolidPart has a shape
+        bool placed = false;       // whether shape was placed from placedPose and placedVolume
         ConvexShape shape;
         Vector3 sweep;
         Aabb bounds;
-        // What shape was last placed from.
-        bool placed = false;
         Pose placedPose;
         Volume placedVolume;
         Vector3 startCenter;
-        Aabb fat;
-        btDbvtNode* leaf = nullptr;  // colliders without a body only
+    };
 
+    static_assert(sizeof(ColliderEntry) == 256);
+
+    // What only the colliders in a tree or in the Bullet world need, by the same slot.
+    struct SolidPart {
+        Aabb fat;  // the leaf's box
         // Its solid counterpart in the Bullet world, as last built.
         std::unique_ptr<btCollisionShape> solidShape;
         std::unique_ptr<btCollisionObject> staticObject;
@@ -264,22 +307,28 @@ struct PhysicsWorld::Impl {
         Quaternion solidRotation;
     };
 
+    // What the passes of every step read of a body; the rest is in BodyParts.
     struct BodyEntry {
         Rigidbody* body = nullptr;
-        std::vector<int32_t> colliders;
+        const GameObject* object = nullptr;  // the body's
         Pose pose;
         bool solidDirty = true;
         bool builtKinematic = false;
-        float builtMass = 0.0f;
-        std::unique_ptr<btCompoundShape> compound;
-        std::unique_ptr<btRigidBody> rigid;
         bool inSolidWorld = false;
         bool hasWritten = false;
-        Vector3 writtenPosition;
-        Quaternion writtenRotation;
+        float builtMass = 0.0f;
         // This step's move when it was a pure translation: its colliders just follow.
         bool onlyMoved = false;
         Vector3 moved;
+    };
+
+    // What only registration and the bodies in the Bullet world need, by the same slot.
+    struct BodyParts {
+        std::vector<int32_t> colliders;
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> rigid;
+        Vector3 writtenPosition;
+        Quaternion writtenRotation;
     };
 
     // A pair touching in this step, named by the two registrations (enable order numbers, so
@@ -349,17 +398,17 @@ struct PhysicsWorld::Impl {
         return masks;
     }
 
+    // Only what the exact test and the delivery read: the grid has screened the pairs by
+    // layer and box already, and the pass over the tree finds those in the colliders.
     struct PairData {
         ConvexShape shape;
         Vector3 sweep;  // zero unless on a dynamic body
-        Aabb bounds;
-        uint64_t order;
-        uint64_t key;  // DeliveryKey
-        uint64_t group;
-        uint64_t mask;
+        uint64_t key;   // DeliveryKey
         int32_t body;
         int32_t slot;
         bool trigger;
+
+        uint64_t order() const { return key & kOrderBits; }
     };
 
     // A new pair, in delivery order by its keys; each key holds its collider's registration
@@ -387,7 +436,7 @@ struct PhysicsWorld::Impl {
         }
         for (BodyEntry& b : bodies) {
             if (b.inSolidWorld) {
-                solidWorld.removeRigidBody(b.rigid.get());
+                solidWorld.removeRigidBody(PartsOf(b).rigid.get());
             }
         }
     }
@@ -435,6 +484,7 @@ struct PhysicsWorld::Impl {
         if (slot < 0) {
             slot = static_cast<int32_t>(colliders.size());
             colliders.emplace_back();
+            solids.emplace_back();
         }
         c.lastSlot_ = slot;
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
@@ -477,10 +527,12 @@ struct PhysicsWorld::Impl {
         if (slot < 0) {
             slot = static_cast<int32_t>(bodies.size());
             bodies.emplace_back();
+            bodyParts.emplace_back();
         }
         rb.lastSlot_ = slot;
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
         b.body = &rb;
+        b.object = &rb.gameObject();
         b.solidDirty = true;
         b.hasWritten = false;
         b.pose = WorldPose(rb.gameObject());
@@ -516,7 +568,7 @@ struct PhysicsWorld::Impl {
         rb.slot_ = -1;  // no longer found by FindBody
         // Taken out of the body rather than copied: each Reattach would only erase its
         // collider from it.
-        detaching.swap(bodies[static_cast<size_t>(slot)].colliders);
+        detaching.swap(bodyParts[static_cast<size_t>(slot)].colliders);
         for (const int32_t c : detaching) {
             if (Collider* collider = colliders[static_cast<size_t>(c)].collider) {
                 Reattach(*collider);
@@ -524,13 +576,14 @@ struct PhysicsWorld::Impl {
         }
         detaching.clear();
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
+        BodyParts& parts = bodyParts[static_cast<size_t>(slot)];
         if (b.inSolidWorld) {
-            solidWorld.removeRigidBody(b.rigid.get());
+            solidWorld.removeRigidBody(parts.rigid.get());
             b.inSolidWorld = false;
         }
-        b.rigid.reset();
-        b.compound.reset();
-        b.colliders.clear();
+        parts.rigid.reset();
+        parts.compound.reset();
+        parts.colliders.clear();
         b.body = nullptr;
         freeBodies.Give(slot);
     }
@@ -555,13 +608,13 @@ struct PhysicsWorld::Impl {
     void SetBody(int32_t slot, int32_t body) {
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
         if (e.body >= 0) {
-            std::erase(bodies[static_cast<size_t>(e.body)].colliders, slot);
+            std::erase(bodyParts[static_cast<size_t>(e.body)].colliders, slot);
         }
         e.body = body;
         e.collider->body_ = body >= 0 ? bodies[static_cast<size_t>(body)].body : nullptr;
         ReadMotion(e);
         if (body >= 0) {
-            bodies[static_cast<size_t>(body)].colliders.push_back(slot);
+            bodyParts[static_cast<size_t>(body)].colliders.push_back(slot);
         }
     }
 
@@ -584,8 +637,9 @@ struct PhysicsWorld::Impl {
         for (const int32_t slot : toFile) {
             ColliderEntry& e = colliders[static_cast<size_t>(slot)];
             if (e.collider && e.filedStatic && !e.leaf) {
-                e.fat = e.bounds.Expanded(kTreeMargin);
-                e.leaf = staticTree.insert(ToVolume(e.fat), SlotToLeaf(slot));
+                Aabb& fat = solids[static_cast<size_t>(slot)].fat;
+                fat = e.bounds.Expanded(kTreeMargin);
+                e.leaf = staticTree.insert(ToVolume(fat), SlotToLeaf(slot));
             }
         }
         toFile.clear();
@@ -638,7 +692,13 @@ struct PhysicsWorld::Impl {
         if (e.placed && e.placedPose == pose && e.placedVolume == volume) {
             return;
         }
-        e.shape = Place(volume, pose.position, pose.rotation);
+        // A walker only moves: the axes placed from the very same rotation and volume hold.
+        if (e.placed && SameBits(e.placedPose.rotation, pose.rotation) &&
+            SameBits(e.placedVolume, volume)) {
+            e.shape.center = PlacedCenter(volume, pose.position, pose.rotation);
+        } else {
+            e.shape = Place(volume, pose.position, pose.rotation);
+        }
         e.placedPose = pose;
         e.placedVolume = volume;
         e.placed = true;
@@ -646,19 +706,44 @@ struct PhysicsWorld::Impl {
 
     void UpdateBroadphase(ColliderEntry& e) {
         e.bounds = e.dynamic ? e.shape.SweptBounds(e.sweep) : e.shape.Bounds();
-        if (e.leaf && !e.fat.Contains(e.bounds)) {
-            e.fat = e.bounds.Expanded(kTreeMargin);
-            btDbvtVolume volume = ToVolume(e.fat);
+        if (!e.leaf) {
+            return;
+        }
+        Aabb& fat = SolidOf(e).fat;
+        if (!fat.Contains(e.bounds)) {
+            fat = e.bounds.Expanded(kTreeMargin);
+            btDbvtVolume volume = ToVolume(fat);
             staticTree.update(e.leaf, volume);
         }
     }
 
+    void PrefetchBody(size_t slot) const {
+        if (slot < bodies.size() && bodies[slot].body) {
+            PrefetchSpan(bodies[slot].body, sizeof(Rigidbody));
+            PrefetchPose(*bodies[slot].object);
+        }
+    }
+
+    void PrefetchCollider(size_t slot) const {
+        if (slot >= colliders.size() || !colliders[slot].collider) {
+            return;
+        }
+        const ColliderEntry& e = colliders[slot];
+        PrefetchSpan(e.collider, kLargestCollider);
+        PrefetchPose(*e.object);
+        if (e.body >= 0) {
+            Prefetch(bodies[static_cast<size_t>(e.body)].body);
+        }
+    }
+
     void SyncBodiesBefore() {
-        for (BodyEntry& b : bodies) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            PrefetchBody(i + kAhead);
+            BodyEntry& b = bodies[i];
             if (!b.body) {
                 continue;
             }
-            b.pose = WorldPose(b.body->gameObject());
+            b.pose = WorldPose(*b.object);
             if (b.builtKinematic != b.body->isKinematic ||
                 (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
                 b.solidDirty = true;
@@ -668,6 +753,7 @@ struct PhysicsWorld::Impl {
 
     void SyncCollidersBefore() {
         for (size_t i = 0; i < colliders.size(); ++i) {
+            PrefetchCollider(i + kAhead);
             ColliderEntry& e = colliders[i];
             if (!e.collider) {
                 continue;
@@ -683,7 +769,7 @@ struct PhysicsWorld::Impl {
             e.sweep = Vector3::zero();
             if (!c.isTrigger) {
                 SyncSolid(e, volume, pose);
-            } else if (e.solidShape) {
+            } else if (e.hasSolid) {
                 TearDownSolid(e);
             }
         }
@@ -702,66 +788,80 @@ struct PhysicsWorld::Impl {
             position = pose.position + pose.rotation * volume.offset;
             rotation = pose.rotation;
         }
-        const bool built = e.solidShape != nullptr;
-        if (built && e.solidBody == e.body && e.solidVolume == volume) {
-            if (e.solidPosition == position && e.solidRotation == rotation) {
+        SolidPart& s = SolidOf(e);
+        const bool built = e.hasSolid;
+        if (built && s.solidBody == e.body && s.solidVolume == volume) {
+            if (s.solidPosition == position && s.solidRotation == rotation) {
                 return;
             }
             if (e.body < 0) {
-                e.solidPosition = position;
-                e.solidRotation = rotation;
-                e.staticObject->setWorldTransform(ToBt(position, rotation));
-                solidWorld.updateSingleAabb(e.staticObject.get());
+                s.solidPosition = position;
+                s.solidRotation = rotation;
+                s.staticObject->setWorldTransform(ToBt(position, rotation));
+                solidWorld.updateSingleAabb(s.staticObject.get());
                 return;
             }
         }
         TearDownSolid(e);
-        e.solidShape = MakeSolidShape(volume);
-        e.solidVolume = volume;
-        e.solidPosition = position;
-        e.solidRotation = rotation;
-        e.solidBody = e.body;
+        s.solidShape = MakeSolidShape(volume);
+        e.hasSolid = true;
+        s.solidVolume = volume;
+        s.solidPosition = position;
+        s.solidRotation = rotation;
+        s.solidBody = e.body;
         if (e.body >= 0) {
             bodies[static_cast<size_t>(e.body)].solidDirty = true;
         } else {
-            e.staticObject = std::make_unique<btCollisionObject>();
-            e.staticObject->setCollisionShape(e.solidShape.get());
-            e.staticObject->setWorldTransform(ToBt(position, rotation));
-            e.staticObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            s.staticObject = std::make_unique<btCollisionObject>();
+            s.staticObject->setCollisionShape(s.solidShape.get());
+            s.staticObject->setWorldTransform(ToBt(position, rotation));
+            s.staticObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
             solidWorld.addCollisionObject(
-                e.staticObject.get(), btBroadphaseProxy::StaticFilter,
+                s.staticObject.get(), btBroadphaseProxy::StaticFilter,
                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         }
     }
 
+    BodyParts& PartsOf(const BodyEntry& b) {
+        return bodyParts[static_cast<size_t>(&b - bodies.data())];
+    }
+
+    SolidPart& SolidOf(const ColliderEntry& e) {
+        return solids[static_cast<size_t>(&e - colliders.data())];
+    }
+
     void TearDownSolid(ColliderEntry& e) {
-        if (!e.solidShape) {
+        if (!e.hasSolid) {
             return;
         }
-        if (e.staticObject) {
-            solidWorld.removeCollisionObject(e.staticObject.get());
-            e.staticObject.reset();
+        SolidPart& s = SolidOf(e);
+        if (s.staticObject) {
+            solidWorld.removeCollisionObject(s.staticObject.get());
+            s.staticObject.reset();
         }
-        if (e.solidBody >= 0) {
-            BodyEntry& b = bodies[static_cast<size_t>(e.solidBody)];
-            if (b.compound) {
-                b.compound->removeChildShape(e.solidShape.get());
+        if (s.solidBody >= 0) {
+            BodyEntry& b = bodies[static_cast<size_t>(s.solidBody)];
+            BodyParts& parts = bodyParts[static_cast<size_t>(s.solidBody)];
+            if (parts.compound) {
+                parts.compound->removeChildShape(s.solidShape.get());
             }
             b.solidDirty = true;
         }
-        e.solidShape.reset();
-        e.solidBody = -1;
+        s.solidShape.reset();
+        s.solidBody = -1;
+        e.hasSolid = false;
     }
 
     void RebuildBody(int32_t slot) {
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
+        BodyParts& parts = bodyParts[static_cast<size_t>(slot)];
         b.solidDirty = false;
         if (b.inSolidWorld) {
-            solidWorld.removeRigidBody(b.rigid.get());
+            solidWorld.removeRigidBody(parts.rigid.get());
             b.inSolidWorld = false;
         }
-        b.rigid.reset();
-        b.compound.reset();
+        parts.rigid.reset();
+        parts.compound.reset();
         const Rigidbody& rb = *b.body;
         b.builtKinematic = rb.isKinematic;
         b.builtMass = EffectiveMass(rb.mass);
@@ -770,40 +870,41 @@ struct PhysicsWorld::Impl {
         // bullet's trip.
         const auto solid = [this, slot](int32_t c) {
             const ColliderEntry& e = colliders[static_cast<size_t>(c)];
-            return e.solidShape && e.solidBody == slot;
+            return e.hasSolid && solids[static_cast<size_t>(c)].solidBody == slot;
         };
-        if (std::none_of(b.colliders.begin(), b.colliders.end(), solid)) {
+        if (std::none_of(parts.colliders.begin(), parts.colliders.end(), solid)) {
             return;
         }
-        b.compound = std::make_unique<btCompoundShape>();
-        for (const int32_t c : b.colliders) {
+        parts.compound = std::make_unique<btCompoundShape>();
+        for (const int32_t c : parts.colliders) {
             if (solid(c)) {
-                const ColliderEntry& e = colliders[static_cast<size_t>(c)];
-                b.compound->addChildShape(ToBt(e.solidPosition, e.solidRotation),
-                                          e.solidShape.get());
+                const SolidPart& e = solids[static_cast<size_t>(c)];
+                parts.compound->addChildShape(ToBt(e.solidPosition, e.solidRotation),
+                                              e.solidShape.get());
             }
         }
         const float mass = rb.isKinematic ? 0.0f : b.builtMass;
         btVector3 inertia(0, 0, 0);
         if (!rb.isKinematic) {
-            b.compound->calculateLocalInertia(mass, inertia);
+            parts.compound->calculateLocalInertia(mass, inertia);
         }
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
-        b.rigid = std::make_unique<btRigidBody>(info);
-        b.rigid->setCenterOfMassTransform(ToBt(b.pose.position, b.pose.rotation));
-        b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, parts.compound.get(), inertia);
+        parts.rigid = std::make_unique<btRigidBody>(info);
+        parts.rigid->setCenterOfMassTransform(ToBt(b.pose.position, b.pose.rotation));
+        parts.rigid->setFlags(parts.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         if (rb.isKinematic) {
-            b.rigid->setCollisionFlags(b.rigid->getCollisionFlags() |
-                                       btCollisionObject::CF_KINEMATIC_OBJECT);
+            parts.rigid->setCollisionFlags(parts.rigid->getCollisionFlags() |
+                                           btCollisionObject::CF_KINEMATIC_OBJECT);
         }
-        b.rigid->setActivationState(DISABLE_DEACTIVATION);
-        solidWorld.addRigidBody(b.rigid.get());
+        parts.rigid->setActivationState(DISABLE_DEACTIVATION);
+        solidWorld.addRigidBody(parts.rigid.get());
         b.inSolidWorld = true;
         b.hasWritten = false;
     }
 
     void PushBodies(float dt) {
         for (size_t i = 0; i < bodies.size(); ++i) {
+            PrefetchBody(i + kAhead);
             BodyEntry& b = bodies[i];
             if (!b.body) {
                 continue;
@@ -816,9 +917,10 @@ struct PhysicsWorld::Impl {
             rb.pendingAcceleration_ = Vector3::zero();
             b.onlyMoved = false;
             if (b.inSolidWorld) {
-                btRigidBody& r = *b.rigid;
-                const bool moved = !b.hasWritten || b.writtenPosition != b.pose.position ||
-                                   b.writtenRotation != b.pose.rotation;
+                BodyParts& parts = PartsOf(b);
+                btRigidBody& r = *parts.rigid;
+                const bool moved = !b.hasWritten || parts.writtenPosition != b.pose.position ||
+                                   parts.writtenRotation != b.pose.rotation;
                 if (rb.isKinematic) {
                     r.setWorldTransform(ToBt(b.pose.position, b.pose.rotation));
                 } else {
@@ -862,15 +964,16 @@ struct PhysicsWorld::Impl {
             if (!b.body || !b.inSolidWorld || b.body->isKinematic) {
                 continue;
             }
-            const btTransform& xf = b.rigid->getWorldTransform();
-            b.writtenPosition = FromBt(xf.getOrigin());
-            b.writtenRotation = FromBt(xf.getRotation());
+            BodyParts& parts = PartsOf(b);
+            const btTransform& xf = parts.rigid->getWorldTransform();
+            parts.writtenPosition = FromBt(xf.getOrigin());
+            parts.writtenRotation = FromBt(xf.getRotation());
             b.hasWritten = true;
             Transform& t = b.body->gameObject().transform;
-            t.SetPosition(b.writtenPosition);
-            t.SetRotation(b.writtenRotation);
-            b.body->velocity = FromBt(b.rigid->getLinearVelocity());
-            b.body->angularVelocity = FromBt(b.rigid->getAngularVelocity());
+            t.SetPosition(parts.writtenPosition);
+            t.SetRotation(parts.writtenRotation);
+            b.body->velocity = FromBt(parts.rigid->getLinearVelocity());
+            b.body->angularVelocity = FromBt(parts.rigid->getAngularVelocity());
         }
     }
 
@@ -882,17 +985,13 @@ struct PhysicsWorld::Impl {
 
     PairData Hot(int32_t slot) const {
         const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-        return {e.shape,        e.dynamic ? e.sweep : Vector3::zero(),
-                e.bounds,       e.order,
-                DeliveryKey(e), e.group,
-                e.mask,         e.body,
-                slot,           e.trigger};
+        return {e.shape,  e.dynamic ? e.sweep : Vector3::zero(), DeliveryKey(e), e.body, slot,
+                e.trigger};
     }
 
-    void TestPair(const PairData& x, const PairData& y) {
-        if ((x.mask & y.group) != 0 && (y.mask & x.group) != 0 && x.bounds.Overlaps(y.bounds)) {
-            TestScreenedPair(x, y);
-        }
+    // Whether their layers meet and their boxes overlap.
+    static bool MayTouch(const ColliderEntry& x, const ColliderEntry& y) {
+        return (x.mask & y.group) != 0 && (y.mask & x.group) != 0 && x.bounds.Overlaps(y.bounds);
     }
 
     // A pair whose layers meet and whose boxes overlap, as the grid hands them over.
@@ -901,9 +1000,10 @@ struct PhysicsWorld::Impl {
             !ConvexOverlap(x.shape, y.shape, x.sweep, y.sweep)) {
             return;
         }
-        touching.push_back(x.order < y.order
-                               ? Touch{x.order, y.order, x.key, y.key, x.slot, y.slot}
-                               : Touch{y.order, x.order, y.key, x.key, y.slot, x.slot});
+        const uint64_t xo = x.order();
+        const uint64_t yo = y.order();
+        touching.push_back(xo < yo ? Touch{xo, yo, x.key, y.key, x.slot, y.slot}
+                                   : Touch{yo, xo, y.key, x.key, y.slot, x.slot});
     }
 
     // moving holds a packed copy of what the pair test reads, in the grid's numbering, so
@@ -938,10 +1038,13 @@ struct PhysicsWorld::Impl {
         });
         if (staticTree.m_root) {
             for (const PairData& m : moving) {
+                const ColliderEntry& e = colliders[static_cast<size_t>(m.slot)];
                 candidates.clear();
-                Collect(staticTree.m_root, m.bounds, candidates);
+                Collect(staticTree.m_root, e.bounds, candidates);
                 for (const int32_t other : candidates) {
-                    TestPair(m, Hot(other));
+                    if (MayTouch(e, colliders[static_cast<size_t>(other)])) {
+                        TestScreenedPair(m, Hot(other));
+                    }
                 }
             }
         }
@@ -978,10 +1081,39 @@ struct PhysicsWorld::Impl {
         return e.object->isDestroyed() ? nullptr : e.collider;
     }
 
+    // What delivering contact k reads, asked for in stages ahead of it: the colliders' entries,
+    // then their objects, then the objects' components.
+    void PrefetchContact(size_t k) const {
+        const auto each = [this](const Contact& c, auto&& ask) {
+            for (const int32_t slot : {c.first, c.second}) {
+                const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+                if (e.collider) {  // else its object may be gone
+                    ask(e);
+                }
+            }
+        };
+        if (k + 3 * kAhead < delivering.size()) {
+            const Contact& c = delivering[k + 3 * kAhead];
+            Prefetch(&colliders[static_cast<size_t>(c.first)]);
+            Prefetch(&colliders[static_cast<size_t>(c.second)]);
+        }
+        if (k + 2 * kAhead < delivering.size()) {
+            each(delivering[k + 2 * kAhead], [](const ColliderEntry& e) {
+                PrefetchSpan(&e.object->components(), 2 * sizeof(std::vector<ComponentPtr>) + 8);
+            });
+        }
+        if (k + kAhead < delivering.size()) {
+            each(delivering[k + kAhead],
+                 [](const ColliderEntry& e) { Prefetch(e.object->components().data()); });
+        }
+    }
+
     void DeliverContacts() {
         // Handlers may enable, disable or destroy anything, so nothing is held across a call.
         delivering.swap(contacts);
-        for (const Contact& c : delivering) {
+        for (size_t k = 0; k < delivering.size(); ++k) {
+            PrefetchContact(k);
+            const Contact& c = delivering[k];
             Collider* a = Live(c.first, c.firstKey & kOrderBits);
             Collider* b = Live(c.second, c.secondKey & kOrderBits);
             if (!a || !b) {
@@ -1090,7 +1222,7 @@ struct PhysicsWorld::Impl {
         grid.Query(box, [this](int32_t id) {
             const PairData& m = moving[static_cast<size_t>(id)];
             const ColliderEntry& e = colliders[static_cast<size_t>(m.slot)];
-            if (e.collider && e.body >= 0 && e.order == m.order) {
+            if (e.collider && e.body >= 0 && e.order == m.order()) {
                 candidates.push_back(m.slot);
             }
         });
@@ -1143,8 +1275,10 @@ struct PhysicsWorld::Impl {
     btDbvt staticTree;
 
     std::vector<ColliderEntry> colliders;
+    std::vector<SolidPart> solids;  // by the same slots
     FreeSlots freeColliders;
     std::vector<BodyEntry> bodies;
+    std::vector<BodyParts> bodyParts;  // by the same slots
     FreeSlots freeBodies;
     uint64_t nextOrder = 1;
     size_t liveColliders = 0;

@@ -8,6 +8,8 @@ namespace {
 
 // An item spanning more cells than this along any axis is kept aside as large.
 constexpr int32_t kMaxSpan = 4;
+// As many cells along one axis as an entry's first cell can name.
+constexpr double kMaxAxisCells = 32767.0;
 
 bool Finite(const Aabb& b) {
     return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
@@ -17,22 +19,41 @@ bool Finite(const Aabb& b) {
 }  // namespace
 
 void SpatialGrid::NumberInCellOrder(size_t cells) {
-    // A counting sort by first cell; the large items (no first cell) come last.
-    firstCellCount_.assign(cells + 2, 0);
-    const auto key = [&](size_t i) {
-        return low_[i].x < 0 ? cells : static_cast<size_t>(Index(low_[i].x, low_[i].y, low_[i].z));
-    };
-    for (size_t i = 0; i < items_.size(); ++i) {
-        ++firstCellCount_[key(i) + 1];
-    }
+    // Counting sorts: the numbers by first cell, the large items (no first cell) last; then
+    // the order the cells are filled in, by group and within one by first cell, so that the
+    // writes of one group sweep through the cells in order instead of all over them.
     for (size_t c = 0; c <= cells; ++c) {
         firstCellCount_[c + 1] += firstCellCount_[c];
     }
+    for (size_t g = 0; g + 1 < groupCount_.size(); ++g) {
+        groupCount_[g + 1] += groupCount_[g];
+    }
     for (size_t i = 0; i < items_.size(); ++i) {
-        const int32_t number = firstCellCount_[key(i)]++;
+        const int32_t number = firstCellCount_[static_cast<size_t>(firstCell_[i])]++;
         numbers_[i] = number;
         ids_[static_cast<size_t>(number)] = items_[i].id;
+        placeOf_[static_cast<size_t>(number)] = static_cast<int32_t>(i);
     }
+    const auto gridded = static_cast<size_t>(groupCount_.back());
+    fillOrder_.resize(gridded);
+    for (size_t number = 0; number < gridded; ++number) {
+        const int32_t place = placeOf_[number];
+        fillOrder_[static_cast<size_t>(groupCount_[groupOf_[static_cast<size_t>(place)]]++)] =
+            place;
+    }
+}
+
+uint8_t SpatialGrid::GroupOf(uint64_t group) {
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        if (groups_[g] == group) {
+            return static_cast<uint8_t>(g);
+        }
+    }
+    if (groups_.size() < kMaxGroups) {
+        groups_.push_back(group);
+        return static_cast<uint8_t>(groups_.size() - 1);
+    }
+    return static_cast<uint8_t>(kMaxGroups);  // the rest share one place
 }
 
 void SpatialGrid::Build(std::vector<GridItem>& items) {
@@ -58,9 +79,11 @@ void SpatialGrid::Reset(std::vector<GridItem>& items) {
     low_.assign(n, Cell{-1, -1, -1});
     high_.assign(n, Cell{-1, -1, -1});
     large_.clear();
-    entries_.clear();
     numbers_.resize(n);
+    firstCell_.resize(n);
+    groupOf_.resize(n);
     ids_.resize(n);
+    placeOf_.resize(n);
     nx_ = ny_ = nz_ = 0;
 }
 
@@ -98,13 +121,14 @@ size_t SpatialGrid::SizeCells(const Spread& spread) {
     for (;;) {
         const double cx = std::floor(ex / cell) + 1, cy = std::floor(ey / cell) + 1,
                      cz = std::floor(ez / cell) + 1;
-        if (cx * cy * cz <= maxCells) {
+        const double longest = std::max({cx, cy, cz});
+        if (cx * cy * cz <= maxCells && longest <= kMaxAxisCells) {
             nx_ = static_cast<int32_t>(cx);
             ny_ = static_cast<int32_t>(cy);
             nz_ = static_cast<int32_t>(cz);
             break;
         }
-        cell *= std::cbrt(cx * cy * cz / maxCells) * 1.01;
+        cell *= std::max(std::cbrt(cx * cy * cz / maxCells), longest / kMaxAxisCells) * 1.01;
     }
     origin_ = all.min;
     inverseCell_ = static_cast<float>(1.0 / cell);
@@ -113,21 +137,31 @@ size_t SpatialGrid::SizeCells(const Spread& spread) {
 
 void SpatialGrid::CountCells(size_t cells) {
     cellStart_.assign(cells + 1, 0);
+    firstCellCount_.assign(cells + 2, 0);
+    groupCount_.fill(0);
+    groups_.clear();
     size_t nextInfinite = 0;  // large_ holds the infinite ones so far, in order
     const size_t infinite = large_.size();
     for (size_t i = 0; i < items_.size(); ++i) {
+        firstCell_[i] = static_cast<int32_t>(cells);
         if (nextInfinite < infinite && large_[nextInfinite] == static_cast<int32_t>(i)) {
             ++nextInfinite;
+            ++firstCellCount_[cells + 1];
             continue;
         }
         const Cell lo = CellOf(items_[i].bounds.min);
         const Cell hi = CellOf(items_[i].bounds.max);
         if (hi.x - lo.x >= kMaxSpan || hi.y - lo.y >= kMaxSpan || hi.z - lo.z >= kMaxSpan) {
             large_.push_back(static_cast<int32_t>(i));
+            ++firstCellCount_[cells + 1];
             continue;
         }
         low_[i] = lo;
         high_[i] = hi;
+        firstCell_[i] = Index(lo.x, lo.y, lo.z);
+        ++firstCellCount_[static_cast<size_t>(firstCell_[i]) + 1];
+        groupOf_[i] = GroupOf(items_[i].group);
+        ++groupCount_[groupOf_[i] + 1u];
         for (int32_t z = lo.z; z <= hi.z; ++z) {
             for (int32_t y = lo.y; y <= hi.y; ++y) {
                 for (int32_t x = lo.x; x <= hi.x; ++x) {
@@ -143,19 +177,27 @@ void SpatialGrid::CountCells(size_t cells) {
 }
 
 void SpatialGrid::FillCells(size_t cells) {
+    // Resized without clearing: every entry is written below.
     entries_.resize(static_cast<size_t>(cellStart_[cells]));
     fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (size_t i = 0; i < items_.size(); ++i) {
+    for (const int32_t place : fillOrder_) {
+        const auto i = static_cast<size_t>(place);
         const Cell lo = low_[i];
-        if (lo.x < 0) {
-            continue;
-        }
         const Cell hi = high_[i];
+        const GridItem& item = items_[i];
+        const Entry entry{item.bounds,
+                          static_cast<int16_t>(lo.x),
+                          static_cast<int16_t>(lo.y),
+                          static_cast<int16_t>(lo.z),
+                          numbers_[i],
+                          place,
+                          item.group,
+                          item.mask};
         for (int32_t z = lo.z; z <= hi.z; ++z) {
             for (int32_t y = lo.y; y <= hi.y; ++y) {
                 for (int32_t x = lo.x; x <= hi.x; ++x) {
-                    entries_[static_cast<size_t>(fill_[static_cast<size_t>(Index(x, y, z))]++)] = {
-                        items_[i].bounds, lo, numbers_[i], items_[i].group, items_[i].mask};
+                    entries_[static_cast<size_t>(fill_[static_cast<size_t>(Index(x, y, z))]++)] =
+                        entry;
                 }
             }
         }

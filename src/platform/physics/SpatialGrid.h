@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -36,7 +37,8 @@ class SpatialGrid {
     int32_t numberOf(size_t item) const { return numbers_[item]; }
     size_t size() const { return items_.size(); }
 
-    // Every pair of items that meet and whose boxes overlap, once, as visit(numberA, numberB).
+    // Every pair of items that meet and whose boxes overlap, once, as visit(numberA, numberB):
+    // a large item first, else the one earlier in the list given to Build.
     template <class F>
     void ForEachPair(F&& visit) const;
     // Every item whose box overlaps box, once, as visit(number).
@@ -69,27 +71,38 @@ class SpatialGrid {
     void CountCells(size_t cells);
     void NumberInCellOrder(size_t cells);
     void FillCells(size_t cells);
+    uint8_t GroupOf(uint64_t group);  // the group's place in the order cells are filled in
     int32_t Index(int32_t x, int32_t y, int32_t z) const { return (z * ny_ + y) * nx_ + x; }
 
     std::vector<GridItem> items_;
     std::vector<int32_t> numbers_;  // by place in items_
     std::vector<int32_t> ids_;      // by number
+    std::vector<int32_t> placeOf_;  // in items_, by number
     std::vector<Cell> low_;         // first cell of each item
     std::vector<Cell> high_;        // last cell of each item
     std::vector<int32_t> large_;
     // An item's place in a cell, with copies of what the pair loop reads, so that it runs
-    // through memory in order.
+    // through memory in order. Within a cell the items of one group lie together, so that a
+    // group that ignores itself (a crowd's bullets) is passed over as a whole.
     struct Entry {
         Aabb bounds;
-        Cell low;
+        int16_t lowX = 0, lowY = 0, lowZ = 0;  // first cell
         int32_t id = 0;
+        int32_t place = 0;  // in items_
         uint64_t group = 0;
         uint64_t mask = 0;
     };
     std::vector<int32_t> cellStart_;  // per cell, into entries_; one extra at the end
     std::vector<Entry> entries_;
     std::vector<int32_t> fill_;
+    std::vector<int32_t> firstCell_;  // by place in items_; the large ones past the last cell
     std::vector<int32_t> firstCellCount_;
+    // The groups told apart when filling the cells, the rest filled after them together.
+    static constexpr size_t kMaxGroups = 8;
+    std::vector<uint64_t> groups_;
+    std::vector<uint8_t> groupOf_;  // by place in items_
+    std::array<int32_t, kMaxGroups + 2> groupCount_{};
+    std::vector<int32_t> fillOrder_;  // places in items_, by group
     Vector3 origin_;
     float inverseCell_ = 1.0f;
     int32_t nx_ = 0, ny_ = 0, nz_ = 0;
@@ -103,15 +116,22 @@ void SpatialGrid::ForEachPair(F&& visit) const {
                 const auto c = static_cast<size_t>(Index(x, y, z));
                 const auto begin = static_cast<size_t>(cellStart_[c]);
                 const auto end = static_cast<size_t>(cellStart_[c + 1]);
+                size_t runEnd = begin;  // of the run of one group that holds i
                 for (size_t i = begin; i < end; ++i) {
                     const Entry& a = entries_[i];
-                    for (size_t j = i + 1; j < end; ++j) {
+                    if (i == runEnd) {
+                        while (++runEnd < end && entries_[runEnd].group == a.group) {
+                        }
+                    }
+                    // One that does not meet its own group skips the rest of its run.
+                    const size_t from = (a.mask & a.group) != 0 ? i + 1 : runEnd;
+                    for (size_t j = from; j < end; ++j) {
                         const Entry& b = entries_[j];
                         // A pair sharing several cells is taken in the first of them only.
                         // One branch for all tests: their outcomes are too random to predict.
-                        const bool first = (std::max(a.low.x, b.low.x) == x) &
-                                           (std::max(a.low.y, b.low.y) == y) &
-                                           (std::max(a.low.z, b.low.z) == z);
+                        const bool first = (std::max(a.lowX, b.lowX) == x) &
+                                           (std::max(a.lowY, b.lowY) == y) &
+                                           (std::max(a.lowZ, b.lowZ) == z);
                         const bool meet = ((a.mask & b.group) != 0) & ((b.mask & a.group) != 0);
                         const bool overlap = (a.bounds.min.x <= b.bounds.max.x) &
                                              (b.bounds.min.x <= a.bounds.max.x) &
@@ -120,7 +140,11 @@ void SpatialGrid::ForEachPair(F&& visit) const {
                                              (a.bounds.min.z <= b.bounds.max.z) &
                                              (b.bounds.min.z <= a.bounds.max.z);
                         if (first & meet & overlap) {
-                            visit(a.id, b.id);
+                            if (a.place < b.place) {
+                                visit(a.id, b.id);
+                            } else {
+                                visit(b.id, a.id);
+                            }
                         }
                     }
                 }
@@ -160,8 +184,9 @@ void SpatialGrid::Query(const Aabb& box, F&& visit) const {
                 const auto end = static_cast<size_t>(cellStart_[c + 1]);
                 for (auto i = static_cast<size_t>(cellStart_[c]); i < end; ++i) {
                     const Entry& a = entries_[i];
-                    if (std::max(a.low.x, lo.x) != x || std::max(a.low.y, lo.y) != y ||
-                        std::max(a.low.z, lo.z) != z || !a.bounds.Overlaps(box)) {
+                    if (std::max<int32_t>(a.lowX, lo.x) != x ||
+                        std::max<int32_t>(a.lowY, lo.y) != y ||
+                        std::max<int32_t>(a.lowZ, lo.z) != z || !a.bounds.Overlaps(box)) {
                         continue;
                     }
                     visit(a.id);

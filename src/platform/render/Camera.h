@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Transform.h"
 #include "platform/math/Color.h"
 
 namespace dg {
@@ -21,8 +22,14 @@ class Camera : public Behaviour<Camera> {
     // The first active and enabled camera on an object tagged "MainCamera", or null.
     static Camera* Main(const World& world);
 
+    // Where the camera is in the world, kept while its transforms stay as they are.
+    Vector3 worldPosition() const { return pose_.Of(transform()).position; }
+
     void Awake() override;
     void OnDestroy() override;
+
+  private:
+    mutable WorldPoseMemo pose_;
 };
 
 }  // namespace dg

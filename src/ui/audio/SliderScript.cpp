@@ -1,5 +1,7 @@
 #include "ui/audio/SliderScript.h"
 
+#include <cmath>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
@@ -10,6 +12,29 @@ namespace {
 
 // Half a turn about y: a widget's front faces away from its forward axis.
 constexpr Quaternion kHalfTurn{0.0f, 1.0f, 0.0f, 0.0f};
+
+// What LookRotation(d) gives with the world's up, as a turn about y times a tilt about x,
+// each from its half-angle vector: three square roots and one division, where the general
+// rotation takes four and fourteen. Every hurt dinosaur's bar turns each frame, and a bar
+// only has to look right, not match the general rotation to the last bit.
+Quaternion Facing(Vector3 d) {
+    const float flat2 = d.x * d.x + d.z * d.z;
+    if (flat2 <= 1e-12f * (flat2 + d.y * d.y)) {
+        return Quaternion::LookRotation(d);  // straight up or down: no heading to turn to
+    }
+    const float flat = std::sqrt(flat2);
+    const float length = std::sqrt(flat2 + d.y * d.y);
+    // Heading: (cos, sin) of half the angle from z, scaled; the second form where the first
+    // would lose itself (looking back along -z).
+    const float headingW = d.z >= 0.0f ? flat + d.z : d.x;
+    const float headingY = d.z >= 0.0f ? d.x : flat - d.z;
+    // Tilt: never past a quarter turn, so this form always holds.
+    const float tiltW = length + flat;
+    const float tiltX = -d.y;
+    const Quaternion q{headingW * tiltX, headingY * tiltW, -headingY * tiltX, headingW * tiltW};
+    const float scale = 1.0f / std::sqrt(Quaternion::Dot(q, q));
+    return {q.x * scale, q.y * scale, q.z * scale, q.w * scale};
+}
 
 }  // namespace
 
@@ -25,13 +50,13 @@ void SliderScript::Update() {
     Vector3 position = t.localPosition;
     Quaternion parentRotation = Quaternion::identity();
     if (parent) {
-        parentRotation = parent->rotation();
-        position = parent->position() +
-                   parentRotation * Vector3::Scale(parent->lossyScale(), t.localPosition);
+        const Transform::WorldPose pose = parent->worldPose();
+        parentRotation = pose.rotation;
+        position = pose.position + parentRotation * Vector3::Scale(pose.scale, t.localPosition);
     }
-    const Vector3 direction = camera->transform().position() - position;
+    const Vector3 direction = camera->worldPosition() - position;
     if (direction.sqrMagnitude() > 0.0f) {
-        const Quaternion facing = Quaternion::LookRotation(direction);
+        const Quaternion facing = Facing(direction);
         t.localRotation =
             parent ? (Quaternion::Inverse(parentRotation) * facing).normalized() : facing;
     }

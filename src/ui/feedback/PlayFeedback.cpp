@@ -207,11 +207,12 @@ void PlayFeedback::TrackEnemies() {
         const Vector3 top =
             body->transform.position() +
             Vector3{0.0f, body->transform.lossyScale().y * kBodyHeightPerScale, 0.0f};
-        // Matched through its live reference, so that a dinosaur made where a destroyed one
-        // lay is new too.
+        // Matched by address and creation order, so that a dinosaur made where a destroyed
+        // one lay is new too.
         Tracked* before = trackedBefore_.Find(tracked_, enemy);
-        if (!before || before->seen) {
-            tracking_.push_back({Ref<Enemy>(enemy), enemy->health, top, enemy->isDead, true});
+        if (!before || before->seen || before->order != enemy->creationOrder()) {
+            tracking_.push_back({Ref<Enemy>(enemy), enemy, enemy->creationOrder(), enemy->health,
+                                 top, enemy->isDead, true});
             continue;
         }
         before->seen = true;  // so that it is moved once; only the unseen are read again
@@ -229,8 +230,10 @@ void PlayFeedback::TrackEnemies() {
     }
     // Most dinosaurs are gone the frame they die: their gold rises where they were last seen.
     for (const Tracked& t : tracked_) {
-        const Enemy* enemy = t.enemy.get();
-        if (!t.seen && !t.dead && (!enemy || enemy->isDead)) {
+        if (t.seen || t.dead) {
+            continue;
+        }
+        if (const Enemy* enemy = t.enemy.get(); !enemy || enemy->isDead) {
             PlaceGold(t.position);
         }
     }

@@ -103,13 +103,17 @@ class PlayFeedback : public Behaviour<PlayFeedback> {
   private:
     struct Tracked {
         Ref<Enemy> enemy;
+        // Matched by address and creation order, without asking the reference whether the
+        // body lives: that is one more place in memory per dinosaur per frame.
+        const Enemy* address = nullptr;
+        uint64_t order = 0;
         int health = 0;
         Vector3 position;
         bool dead = false;
         bool seen = false;
     };
     struct TrackedEnemy {
-        const Enemy* operator()(const Tracked& t) const { return t.enemy.get(); }
+        const Enemy* operator()(const Tracked& t) const { return t.address; }
     };
     struct Floating {
         int amount = 0;

@@ -15,8 +15,12 @@ struct FacingCase {
 };
 
 TEST(SliderScript, TheWidgetShowsItsFrontToTheMainCamera) {
-    for (const FacingCase& c : {FacingCase{"alone", {10.0f, 5.0f, -3.0f}, false},
-                                FacingCase{"on a turned body", {-6.0f, 8.0f, -20.0f}, true}}) {
+    for (const FacingCase& c :
+         {FacingCase{"alone", {10.0f, 5.0f, -3.0f}, false},
+          FacingCase{"from straight behind", {2.0f, 2.3f, -30.0f}, false},
+          FacingCase{"from ahead and below", {1.0f, -4.0f, 40.0f}, false},
+          FacingCase{"nearly behind, off to the left", {1.999f, 9.0f, -8.0f}, false},
+          FacingCase{"on a turned body", {-6.0f, 8.0f, -20.0f}, true}}) {
         SCOPED_TRACE(c.name);
         World world;
         GameObject& cameraObject = world.CreateObject("Main Camera");
