@@ -194,8 +194,11 @@ TEST(FrameBuilder, EffectsTracersBarsAndTintShowWhileTheyLast) {
     EXPECT_EQ(unhurt, SpriteVertex::kPerQuad);
     bar.SetActive(true);  // hurt
     s.Build();
-    EXPECT_EQ(s.frame.shadeSprites.size(),
-              unhurt + 2 * SpriteVertex::kPerQuad);    // the bar's frame and its fill
+    // The bar is one quad, frame and fill: uv from 2 over it, the fill's reach in alpha.
+    ASSERT_EQ(s.frame.shadeSprites.size(), unhurt + SpriteVertex::kPerQuad);
+    const SpriteVertex& corner = s.frame.shadeSprites.back();
+    EXPECT_GE(corner.uv[0], 2.0f);
+    EXPECT_EQ(corner.color[3], 128);                   // half its health
     dino.transform.SetPosition({0.0f, 0.0f, -10.0f});  // behind the camera: neither is drawn
     s.Build();
     EXPECT_TRUE(s.frame.shadeSprites.empty());

@@ -137,6 +137,26 @@ void SpriteSink::Quad(std::vector<SpriteVertex>& out, Vector3 center, float widt
     out.insert(out.end(), {a, b, cc, d});
 }
 
+void SpriteSink::HealthBar(Vector3 center, float width, float height, float value, Color fill) {
+    const Vector3 r = frame_.cameraRight * (width * SpriteVertex::kBarFrame[0] * 0.5f);
+    const Vector3 u = frame_.cameraUp * (height * SpriteVertex::kBarFrame[1] * 0.5f);
+    const uint8_t rgba[4] = {Byte(fill.r), Byte(fill.g), Byte(fill.b), Byte(value)};
+    const auto vertex = [&](Vector3 p, float s, float t) {
+        SpriteVertex v{};
+        v.position[0] = p.x;
+        v.position[1] = p.y;
+        v.position[2] = p.z;
+        v.uv[0] = 2.0f + s;
+        v.uv[1] = 2.0f + t;
+        std::copy(std::begin(rgba), std::end(rgba), v.color);
+        return v;
+    };
+    frame_.shadeSprites.insert(
+        frame_.shadeSprites.end(),
+        {vertex(center - r - u, 0.0f, 0.0f), vertex(center + r - u, 1.0f, 0.0f),
+         vertex(center + r + u, 1.0f, 1.0f), vertex(center - r + u, 0.0f, 1.0f)});
+}
+
 void SpriteSink::GroundShadow(Vector3 center, float radiusX, float radiusZ, Vector3 heading,
                               float alpha) {
     // Deep in the fog the shadow would lay the fog colour over ground of the fog colour.

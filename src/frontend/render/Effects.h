@@ -29,10 +29,14 @@ class SpriteSink {
     // A soft round shadow lying flat on the ground under something standing there.
     // `heading` is the figure's forward direction on the ground (unit length, y = 0).
     void GroundShadow(Vector3 center, float radiusX, float radiusZ, Vector3 heading, float alpha);
-    // A solid screen-aligned rectangle (health bars), `width` along the camera's right.
+    // A solid screen-aligned rectangle, `width` along the camera's right.
     void SolidRect(Vector3 center, float width, float height, Color color) {
         Quad(frame_.shadeSprites, center, width, height, color, false);
     }
+    // A health bar `width` x `height` filled from the left to `value` (0..1) in `fill`, in a
+    // dark frame a little larger (SpriteVertex::kBarFrame): one quad, which the sprite shader
+    // parts into frame and fill.
+    void HealthBar(Vector3 center, float width, float height, float value, Color fill);
     // A streak from `tail` to `head` that always shows its broad side to the camera, each end
     // as wide as given.
     void Streak(Vector3 tail, Vector3 head, float tailWidth, float headWidth, Color color);

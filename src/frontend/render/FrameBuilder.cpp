@@ -429,19 +429,17 @@ void FrameBuilder::HealthBars(World& world, FrameData& out) const {
         const float height = rect->sizeDelta.y * std::fabs(s.y);
         const Vector3 center = t.position();
         // The frame's half diagonal at most.
-        if (!frustum.Sees(center, std::max(width * 1.08f, height * 1.5f) * 0.75f)) {
+        if (!frustum.Sees(center, std::max(width * SpriteVertex::kBarFrame[0],
+                                           height * SpriteVertex::kBarFrame[1]) *
+                                      0.75f)) {
             continue;  // over a dinosaur out of view
         }
         const float value = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
-        sink.SolidRect(center, width * 1.08f, height * 1.5f, Color{0.05f, 0.05f, 0.05f, 0.75f});
         const Color fill =
             value > 0.5f
                 ? Mix(Color{0.95f, 0.85f, 0.1f}, Color{0.2f, 0.85f, 0.2f}, (value - 0.5f) * 2.0f)
                 : Mix(Color{0.9f, 0.15f, 0.1f}, Color{0.95f, 0.85f, 0.1f}, value * 2.0f);
-        const Vector3 left = center - out.cameraRight * (width * 0.5f);
-        sink.SolidRect(left + out.cameraRight * (width * value * 0.5f) +
-                           (out.cameraPosition - center).normalized() * 0.01f,
-                       width * value, height, fill);
+        sink.HealthBar(center, width, height, value, fill);
     }
 }
 

@@ -22,6 +22,9 @@ struct Instance {
 // over a round sprite; a quad with every uv at the centre is drawn solid.
 struct SpriteVertex {
     static constexpr size_t kPerQuad = 4;
+    // A health bar's quad has uv from 2 to 3 over its frame, the fill's colour and, in alpha,
+    // how far the fill reaches; the frame is this much longer and taller than the bar.
+    static constexpr float kBarFrame[2] = {1.08f, 1.5f};
 
     float position[3];
     float uv[2];

@@ -134,15 +134,26 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
 uniform vec4 uColor;  // x: 1 for added light
+uniform vec2 uBarFrame;
 out vec4 fragColor;
 void main() {
-    float d = length(vUv - vec2(0.5)) * 2.0;
-    float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, d));
+    vec3 rgb = vColor.rgb;
+    float a;
+    if (vUv.x >= 2.0) {
+        // A health bar: the dark frame, and the fill from the bar's left as far as alpha says.
+        vec2 p = (vUv - 2.0) * uBarFrame - (uBarFrame - 1.0) * 0.5;
+        bool filled = p.x >= 0.0 && p.x < vColor.a && p.y >= 0.0 && p.y <= 1.0;
+        rgb = filled ? vColor.rgb : vec3(0.05);
+        a = filled ? 1.0 : 0.75;
+    } else {
+        float d = length(vUv - vec2(0.5)) * 2.0;
+        a = vColor.a * (1.0 - smoothstep(0.35, 1.0, d));
+    }
     float keep = FogKeep(vWorld);
     if (uColor.x > 0.5) {
-        fragColor = vec4(vColor.rgb * a * keep, 1.0);
+        fragColor = vec4(rgb * a * keep, 1.0);
     } else {
-        fragColor = vec4(mix(uFogColor, vColor.rgb, keep), a);
+        fragColor = vec4(mix(uFogColor, rgb, keep), a);
     }
 }
 )";
@@ -338,6 +349,7 @@ void Locate(unsigned id, auto& p) {
     p.views = glGetUniformLocation(id, "uViews");
     p.colorMap = glGetUniformLocation(id, "uColorMap");
     p.normalMap = glGetUniformLocation(id, "uNormalMap");
+    p.barFrame = glGetUniformLocation(id, "uBarFrame");
 }
 
 void Uniform3(int location, Vector3 v) {
@@ -741,6 +753,7 @@ void GlRenderer::DrawSprites(const FrameData& frame, const std::vector<SpriteVer
     glUseProgram(sprites_.id);
     SetLighting(sprites_, frame);
     glUniform4f(sprites_.color, glow ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    glUniform2f(sprites_.barFrame, SpriteVertex::kBarFrame[0], SpriteVertex::kBarFrame[1]);
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)),

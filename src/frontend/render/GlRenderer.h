@@ -63,6 +63,7 @@ class GlRenderer {
         int views = -1;
         int colorMap = -1;
         int normalMap = -1;
+        int barFrame = -1;
     };
 
     void Upload(const ModelCache& models);
