@@ -47,6 +47,27 @@ constexpr float kFarPixels = 150.0f;
 // the horizon is then two triangles a figure.
 constexpr float kCardPixels = 100.0f;
 
+// Walks a registry's components in order, asking the memory for the ones a few places ahead
+// (and then their objects) while this one is worked on: a crowd's components lie all over the
+// heap, and waiting for each in turn was most of the time spent gathering them.
+template <class T, class F>
+void ForEachAhead(const std::vector<T*>& items, F&& each) {
+    constexpr size_t kAhead = 8;
+    const size_t n = items.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) {
+            __builtin_prefetch(items[i + 2 * kAhead]);
+        }
+        if (i + kAhead < n) {
+            const auto* object = reinterpret_cast<const char*>(&items[i + kAhead]->gameObject());
+            for (size_t line = 0; line < sizeof(GameObject); line += 64) {
+                __builtin_prefetch(object + line);
+            }
+        }
+        each(items[i]);
+    }
+}
+
 uint32_t SeedOf(const void* p) {
     return static_cast<uint32_t>(std::hash<const void*>{}(p));
 }
@@ -266,18 +287,18 @@ void FrameBuilder::Models(World& world, FrameData& out) {
     const Camera* camera = Camera::Main(world);
     const Frustum frustum = ViewFrustum(*camera, out);
 
-    for (MeshRenderer* renderer : renderers->items()) {
+    ForEachAhead(renderers->items(), [&](MeshRenderer* renderer) {
         if (!renderer->isActiveAndEnabled() || renderer->model.empty()) {
-            continue;
+            return;
         }
         const GameObject& object = renderer->gameObject();
         if (object.CompareTag("Bullet") ||
             (object.parent() && object.parent()->CompareTag("Bullet"))) {
-            continue;  // drawn as a tracer
+            return;  // drawn as a tracer
         }
         const int id = models_.Find(renderer->model);
         if (id == ModelCache::kNone) {
-            continue;
+            return;
         }
         const Transform& t = object.transform;
         const bool gun = renderer->model == models::kGun;
@@ -293,7 +314,7 @@ void FrameBuilder::Models(World& world, FrameData& out) {
             placement = placement * pose.local;
         }
         if (!pose.visible) {
-            continue;
+            return;
         }
         const MeshData& mesh = models_.mesh(id);
         const Vector3 localCenter = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
@@ -312,7 +333,7 @@ void FrameBuilder::Models(World& world, FrameData& out) {
                               SeedOf(&object), sink);
         }
         if (!gun && !frustum.Sees(center, radius)) {
-            continue;
+            return;
         }
         // A figure a few pixels tall is drawn from its coarser version.
         const float distance = std::max(0.01f, Vector3::Distance(center, out.cameraPosition));
@@ -332,7 +353,7 @@ void FrameBuilder::Models(World& world, FrameData& out) {
         }
         batches[static_cast<size_t>(drawn)].push_back(MakeInstance(placement, *renderer, pose));
         ++out.instanceCount;
-    }
+    });
 }
 
 void FrameBuilder::Particles(World& world, FrameData& out) const {
@@ -414,14 +435,14 @@ void FrameBuilder::HealthBars(World& world, FrameData& out) const {
     }
     const Frustum frustum = ViewFrustum(*Camera::Main(world), out);
     SpriteSink sink(out);
-    for (const Canvas* canvas : canvases->items()) {
+    ForEachAhead(canvases->items(), [&](const Canvas* canvas) {
         if (canvas->renderMode != RenderMode::WorldSpace || !canvas->isActiveAndEnabled()) {
-            continue;
+            return;
         }
         const Slider* slider = canvas->GetComponent<Slider>();
         const RectTransform* rect = canvas->GetComponent<RectTransform>();
         if (!slider || !rect) {
-            continue;
+            return;
         }
         const Transform& t = canvas->transform();
         const Vector3 s = t.lossyScale();
@@ -432,7 +453,7 @@ void FrameBuilder::HealthBars(World& world, FrameData& out) const {
         if (!frustum.Sees(center, std::max(width * SpriteVertex::kBarFrame[0],
                                            height * SpriteVertex::kBarFrame[1]) *
                                       0.75f)) {
-            continue;  // over a dinosaur out of view
+            return;  // over a dinosaur out of view
         }
         const float value = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
         const Color fill =
@@ -440,7 +461,7 @@ void FrameBuilder::HealthBars(World& world, FrameData& out) const {
                 ? Mix(Color{0.95f, 0.85f, 0.1f}, Color{0.2f, 0.85f, 0.2f}, (value - 0.5f) * 2.0f)
                 : Mix(Color{0.9f, 0.15f, 0.1f}, Color{0.95f, 0.85f, 0.1f}, value * 2.0f);
         sink.HealthBar(center, width, height, value, fill);
-    }
+    });
 }
 
 }  // namespace dg::render
