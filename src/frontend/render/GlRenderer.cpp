@@ -231,7 +231,13 @@ void main() {
     // Corners 0..3 round the card from its bottom left.
     vec2 corner = vec2(float((gl_VertexID + 1) / 2 % 2), float(gl_VertexID / 2));
     vec2 c = corner * 2.0 - 1.0;
-    vec3 world = center + (uCameraRight * c.x + uCameraUp * c.y) * (uCard.w * scale);
+    // Upright on the screen as the figure's own up is, so that a falling one topples.
+    vec3 figureUp = normalize(m[1]);
+    vec2 up = normalize(vec2(dot(figureUp, uCameraRight), dot(figureUp, uCameraUp)) +
+                        vec2(0.0, 0.05));
+    vec3 cardUp = uCameraRight * up.x + uCameraUp * up.y;
+    vec3 cardRight = uCameraRight * up.y - uCameraUp * up.x;
+    vec3 world = center + (cardRight * c.x + cardUp * c.y) * (uCard.w * scale);
     vUv = vec2((corner.x + view) / uViews, corner.y);
     vWorld = world;
     vLight = toLocal * -uLightDir;
