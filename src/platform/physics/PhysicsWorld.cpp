@@ -208,18 +208,20 @@ constexpr size_t kAhead = 8;
 constexpr size_t kLargestCollider =
     std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
 
-void Prefetch(const void* p) {
+// Each helper that asks for memory is inlined into the pass it serves: GCC takes a function
+// that does nothing but prefetch for one without effects, and drops the calls to it.
+[[gnu::always_inline]] inline void Prefetch(const void* p) {
     __builtin_prefetch(p);
 }
 
 // The first and the last line of an object of the given size.
-void PrefetchSpan(const void* p, size_t size) {
+[[gnu::always_inline]] inline void PrefetchSpan(const void* p, size_t size) {
     Prefetch(p);
     Prefetch(static_cast<const char*>(p) + size - 1);
 }
 
 // What a pose is read from: the object's layer, transform and parent.
-void PrefetchPose(const GameObject& object) {
+[[gnu::always_inline]] inline void PrefetchPose(const GameObject& object) {
     Prefetch(&object.layer);
     PrefetchSpan(&object.transform, sizeof(Transform) + 2 * sizeof(void*));
 }
@@ -717,14 +719,14 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void PrefetchBody(size_t slot) const {
+    [[gnu::always_inline]] void PrefetchBody(size_t slot) const {
         if (slot < bodies.size() && bodies[slot].body) {
             PrefetchSpan(bodies[slot].body, sizeof(Rigidbody));
             PrefetchPose(*bodies[slot].object);
         }
     }
 
-    void PrefetchCollider(size_t slot) const {
+    [[gnu::always_inline]] void PrefetchCollider(size_t slot) const {
         if (slot >= colliders.size() || !colliders[slot].collider) {
             return;
         }
@@ -1083,28 +1085,30 @@ struct PhysicsWorld::Impl {
 
     // What delivering contact k reads, asked for in stages ahead of it: the colliders' entries,
     // then their objects, then the objects' components.
-    void PrefetchContact(size_t k) const {
-        const auto each = [this](const Contact& c, auto&& ask) {
-            for (const int32_t slot : {c.first, c.second}) {
-                const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-                if (e.collider) {  // else its object may be gone
-                    ask(e);
-                }
-            }
-        };
+    [[gnu::always_inline]] void PrefetchContact(size_t k) const {
         if (k + 3 * kAhead < delivering.size()) {
             const Contact& c = delivering[k + 3 * kAhead];
             Prefetch(&colliders[static_cast<size_t>(c.first)]);
             Prefetch(&colliders[static_cast<size_t>(c.second)]);
         }
-        if (k + 2 * kAhead < delivering.size()) {
-            each(delivering[k + 2 * kAhead], [](const ColliderEntry& e) {
-                PrefetchSpan(&e.object->components(), 2 * sizeof(std::vector<ComponentPtr>) + 8);
-            });
-        }
-        if (k + kAhead < delivering.size()) {
-            each(delivering[k + kAhead],
-                 [](const ColliderEntry& e) { Prefetch(e.object->components().data()); });
+        // Not by lambdas, which would not be inlined.
+        for (const size_t stage : {size_t{2}, size_t{1}}) {
+            if (k + stage * kAhead >= delivering.size()) {
+                continue;
+            }
+            const Contact& c = delivering[k + stage * kAhead];
+            for (const int32_t slot : {c.first, c.second}) {
+                const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+                if (!e.collider) {
+                    continue;  // its object may be gone
+                }
+                if (stage == 2) {
+                    PrefetchSpan(&e.object->components(),
+                                 2 * sizeof(std::vector<ComponentPtr>) + 8);
+                } else {
+                    Prefetch(e.object->components().data());
+                }
+            }
         }
     }
 
