@@ -10,6 +10,7 @@
 #include <cstring>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -423,6 +424,8 @@ struct PhysicsWorld::Impl {
     };
 
     static constexpr uint64_t kOrderBits = (uint64_t{1} << 62) - 1;
+    // Below this many contacts comparing them is as quick.
+    static constexpr size_t kRadixSortFrom = 64;
 
     Impl()
         : dispatcher(&configuration),
@@ -1068,9 +1071,50 @@ struct PhysicsWorld::Impl {
         }
         touchedBefore.Assign(touching);
         firstUnkept = nextOrder;
-        std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
-            return std::tie(x.firstKey, x.secondKey) < std::tie(y.firstKey, y.secondKey);
-        });
+        SortContacts();
+    }
+
+    // Contacts in delivery order: by first key, then second (no two contacts share both). A
+    // crowd's thousands go by a radix sort over only the bytes of the keys that differ in this
+    // step (most are the same for all), at a fraction of the cost of comparing them.
+    void SortContacts() {
+        const size_t n = contacts.size();
+        if (n < kRadixSortFrom) {
+            std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
+                return std::tie(x.firstKey, x.secondKey) < std::tie(y.firstKey, y.secondKey);
+            });
+            return;
+        }
+        uint64_t firstVaries = 0;
+        uint64_t secondVaries = 0;
+        for (const Contact& c : contacts) {
+            firstVaries |= c.firstKey ^ contacts.front().firstKey;
+            secondVaries |= c.secondKey ^ contacts.front().secondKey;
+        }
+        sortScratch.resize(n);
+        // Least significant first: the second key's bytes, then the first's.
+        for (unsigned pass = 0; pass < 16; ++pass) {
+            const bool ofFirst = pass >= 8;
+            const unsigned shift = 8 * (pass % 8);
+            if ((((ofFirst ? firstVaries : secondVaries) >> shift) & 0xFF) == 0) {
+                continue;
+            }
+            const auto digit = [ofFirst, shift](const Contact& c) {
+                return static_cast<size_t>(((ofFirst ? c.firstKey : c.secondKey) >> shift) & 0xFF);
+            };
+            std::array<size_t, 256> start{};
+            for (const Contact& c : contacts) {
+                ++start[digit(c)];
+            }
+            size_t at = 0;
+            for (size_t& s : start) {
+                at += std::exchange(s, at);
+            }
+            for (const Contact& c : contacts) {
+                sortScratch[start[digit(c)]++] = c;
+            }
+            contacts.swap(sortScratch);
+        }
     }
 
     Collider* Live(int32_t slot, uint64_t order) const {
@@ -1295,6 +1339,7 @@ struct PhysicsWorld::Impl {
     std::vector<int32_t> toFile;  // slots waiting to join the static tree
     std::array<uint64_t, 32> layerMasks = AllLayersMeet();
     std::vector<Contact> contacts;
+    std::vector<Contact> sortScratch;
     std::vector<Contact> delivering;
     std::vector<int32_t> candidates;
     std::vector<int32_t> detaching;  // a removed body's colliders
