@@ -1075,43 +1075,58 @@ struct PhysicsWorld::Impl {
     }
 
     // Contacts in delivery order: by first key, then second (no two contacts share both). A
-    // crowd's thousands go by a radix sort over only the bytes of the keys that differ in this
-    // step (most are the same for all), at a fraction of the cost of comparing them.
+    // crowd's thousands go by a radix sort of the first keys over only their bytes that differ
+    // in this step, at a fraction of the cost of comparing them; the few contacts that share a
+    // first key (a bullet touching two dinosaurs) are then put in order among themselves.
     void SortContacts() {
-        const size_t n = contacts.size();
-        if (n < kRadixSortFrom) {
-            std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
-                return std::tie(x.firstKey, x.secondKey) < std::tie(y.firstKey, y.secondKey);
-            });
+        const auto before = [](const Contact& x, const Contact& y) {
+            return std::tie(x.firstKey, x.secondKey) < std::tie(y.firstKey, y.secondKey);
+        };
+        if (contacts.size() < kRadixSortFrom) {
+            std::sort(contacts.begin(), contacts.end(), before);
             return;
         }
-        uint64_t firstVaries = 0;
-        uint64_t secondVaries = 0;
-        for (const Contact& c : contacts) {
-            firstVaries |= c.firstKey ^ contacts.front().firstKey;
-            secondVaries |= c.secondKey ^ contacts.front().secondKey;
+        RadixSortByFirstKey();
+        for (auto run = contacts.begin(); run != contacts.end();) {
+            auto end = run + 1;
+            while (end != contacts.end() && end->firstKey == run->firstKey) {
+                ++end;
+            }
+            if (end - run > 1) {
+                std::sort(run, end, before);
+            }
+            run = end;
         }
-        sortScratch.resize(n);
-        // Least significant first: the second key's bytes, then the first's.
-        for (unsigned pass = 0; pass < 16; ++pass) {
-            const bool ofFirst = pass >= 8;
-            const unsigned shift = 8 * (pass % 8);
-            if ((((ofFirst ? firstVaries : secondVaries) >> shift) & 0xFF) == 0) {
-                continue;
+    }
+
+    void RadixSortByFirstKey() {
+        uint64_t varies = 0;
+        for (const Contact& c : contacts) {
+            varies |= c.firstKey ^ contacts.front().firstKey;
+        }
+        std::array<unsigned, 8> shifts{};
+        size_t digits = 0;
+        for (unsigned shift = 0; shift < 64; shift += 8) {
+            if (((varies >> shift) & 0xFF) != 0) {
+                shifts[digits++] = shift;
             }
-            const auto digit = [ofFirst, shift](const Contact& c) {
-                return static_cast<size_t>(((ofFirst ? c.firstKey : c.secondKey) >> shift) & 0xFF);
-            };
-            std::array<size_t, 256> start{};
+        }
+        // Every digit's counts in one pass, then one stable pass per digit, lowest first.
+        std::array<std::array<uint32_t, 256>, 8> start{};
+        for (const Contact& c : contacts) {
+            for (size_t d = 0; d < digits; ++d) {
+                ++start[d][(c.firstKey >> shifts[d]) & 0xFF];
+            }
+        }
+        sortScratch.resize(contacts.size());
+        for (size_t d = 0; d < digits; ++d) {
+            uint32_t at = 0;
+            for (uint32_t& count : start[d]) {
+                at += std::exchange(count, at);
+            }
+            const unsigned shift = shifts[d];
             for (const Contact& c : contacts) {
-                ++start[digit(c)];
-            }
-            size_t at = 0;
-            for (size_t& s : start) {
-                at += std::exchange(s, at);
-            }
-            for (const Contact& c : contacts) {
-                sortScratch[start[digit(c)]++] = c;
+                sortScratch[start[d][(c.firstKey >> shift) & 0xFF]++] = c;
             }
             contacts.swap(sortScratch);
         }

@@ -206,38 +206,58 @@ TEST_F(Physics, ACrowdsContactsArriveInOrder) {
             plan.push_back({"rock " + id, 2, {x - 1.4f, 0, 0}});
         }
     }
+    // Bullets first, then dinosaurs, then rocks, each by its place in the order given.
+    const auto expectedFor = [&](const std::vector<size_t>& place) {
+        const auto key = [&](size_t i) { return std::pair{plan[i].rank, place[i]}; };
+        auto pairs = touching;
+        for (auto& [a, b] : pairs) {
+            if (key(b) < key(a)) {
+                std::swap(a, b);
+            }
+        }
+        std::sort(pairs.begin(), pairs.end(), [&](const auto& x, const auto& y) {
+            return std::pair{key(x.first), key(x.second)} < std::pair{key(y.first), key(y.second)};
+        });
+        Lines expected;
+        for (const auto& [a, b] : pairs) {
+            expected.push_back(plan[a].name + " < " + plan[b].name);
+            expected.push_back(plan[b].name + " < " + plan[a].name);
+        }
+        return expected;
+    };
     std::vector<size_t> order(plan.size());
     for (size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
     std::shuffle(order.begin(), order.end(), std::mt19937(3));
-    std::vector<size_t> madeAt(plan.size());
+    std::vector<size_t> place(plan.size());
+    std::vector<GameObject*> objects(plan.size());
     for (size_t k = 0; k < order.size(); ++k) {
         const Made& m = plan[order[k]];
-        madeAt[order[k]] = k;
+        place[order[k]] = k;
         GameObject& o =
             m.rank == 1 ? Sphere(m.name, m.at, 1) : Box(m.name, m.at, {1, 1, 1}, m.rank == 0);
         if (m.rank < 2) {
             o.layer = m.rank == 0 ? 9 : 8;
             Body(o, m.rank == 1);
         }
-    }
-    const auto key = [&](size_t i) { return std::pair{plan[i].rank, madeAt[i]}; };
-    for (auto& [a, b] : touching) {
-        if (key(b) < key(a)) {
-            std::swap(a, b);
-        }
-    }
-    std::sort(touching.begin(), touching.end(), [&](const auto& x, const auto& y) {
-        return std::pair{key(x.first), key(x.second)} < std::pair{key(y.first), key(y.second)};
-    });
-    Lines expected;
-    for (const auto& [a, b] : touching) {
-        expected.push_back(plan[a].name + " < " + plan[b].name);
-        expected.push_back(plan[b].name + " < " + plan[a].name);
+        objects[order[k]] = &o;
     }
     Steps(1);
-    EXPECT_EQ(Take(), expected);
+    EXPECT_EQ(Take(), expectedFor(place));
+
+    // Switched off and on again in another order, as a pool hands its objects out: each one
+    // keeps where it was kept, so that this says nothing of its order either.
+    for (GameObject* o : objects) {
+        o->SetActive(false);
+    }
+    std::shuffle(order.begin(), order.end(), std::mt19937(4));
+    for (size_t k = 0; k < order.size(); ++k) {
+        objects[order[k]]->SetActive(true);
+        place[order[k]] = k;
+    }
+    Steps(1);
+    EXPECT_EQ(Take(), expectedFor(place));
 }
 
 TEST_F(Physics, CollidersOfOneBodyNeverPair) {
