@@ -994,9 +994,8 @@ struct PhysicsWorld::Impl {
                 e.trigger};
     }
 
-    // Whether their layers meet and their boxes overlap.
-    static bool MayTouch(const ColliderEntry& x, const ColliderEntry& y) {
-        return (x.mask & y.group) != 0 && (y.mask & x.group) != 0 && x.bounds.Overlaps(y.bounds);
+    static bool Meet(const ColliderEntry& x, const ColliderEntry& y) {
+        return (x.mask & y.group) != 0 && (y.mask & x.group) != 0;
     }
 
     // A pair whose layers meet and whose boxes overlap, as the grid hands them over.
@@ -1036,23 +1035,33 @@ struct PhysicsWorld::Impl {
         recentMovers.clear();
     }
 
+    // The pairs of moving colliders and those without a body, the few of the latter asking
+    // the grid for the moving ones their boxes overlap, rather than each of a crowd's
+    // thousands searching the tree: a collider's tree box holds its box, so these are the
+    // very pairs the tree would give. The order they are found in is of no account, as the
+    // new ones are sorted and the rest kept as a set.
+    void PairsWithStatic() {
+        statics.clear();
+        Leaves(staticTree.m_root, statics);
+        for (const int32_t slot : statics) {
+            const ColliderEntry& s = colliders[static_cast<size_t>(slot)];
+            candidates.clear();
+            grid.Query(s.bounds, [this](int32_t number) { candidates.push_back(number); });
+            for (const int32_t number : candidates) {
+                const PairData& m = moving[static_cast<size_t>(number)];
+                if (Meet(colliders[static_cast<size_t>(m.slot)], s)) {
+                    TestScreenedPair(m, Hot(slot));
+                }
+            }
+        }
+    }
+
     void FindContacts() {
         touching.clear();
         grid.ForEachPair([this](int32_t a, int32_t b) {
             TestScreenedPair(moving[static_cast<size_t>(a)], moving[static_cast<size_t>(b)]);
         });
-        if (staticTree.m_root) {
-            for (const PairData& m : moving) {
-                const ColliderEntry& e = colliders[static_cast<size_t>(m.slot)];
-                candidates.clear();
-                Collect(staticTree.m_root, e.bounds, candidates);
-                for (const int32_t other : candidates) {
-                    if (MayTouch(e, colliders[static_cast<size_t>(other)])) {
-                        TestScreenedPair(m, Hot(other));
-                    }
-                }
-            }
-        }
+        PairsWithStatic();
 
         // Pairs touching now that did not touch in the previous step.
         contacts.clear();
@@ -1249,6 +1258,24 @@ struct PhysicsWorld::Impl {
         BuildGrid();
     }
 
+    // Every leaf of the tree.
+    void Leaves(const btDbvtNode* root, std::vector<int32_t>& out) {
+        stack.clear();
+        if (root) {
+            stack.push_back(root);
+        }
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (n->isleaf()) {
+                out.push_back(LeafToSlot(n));
+            } else {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            }
+        }
+    }
+
     // Leaves of the tree whose volumes meet the box.
     void Collect(const btDbvtNode* root, const Aabb& box, std::vector<int32_t>& out) {
         if (!root) {
@@ -1357,6 +1384,7 @@ struct PhysicsWorld::Impl {
     std::vector<Contact> sortScratch;
     std::vector<Contact> delivering;
     std::vector<int32_t> candidates;
+    std::vector<int32_t> statics;
     std::vector<int32_t> detaching;  // a removed body's colliders
     std::vector<const btDbvtNode*> stack;
     std::vector<std::pair<uint64_t, Collider*>> hits;
