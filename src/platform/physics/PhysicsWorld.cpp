@@ -206,6 +206,11 @@ btDbvtVolume ToVolume(const Aabb& box) {
 // next, far apart in a large crowd: each asks for what it will read some places on before it
 // gets there, instead of waiting on every one in turn.
 constexpr size_t kAhead = 8;
+// The same for the contacts delivered, where each stage of what a contact reads is asked for
+// this many contacts after the one before; and how many of an object's components are.
+constexpr size_t kDeliverAhead = 4;
+constexpr size_t kComponentsAhead = 8;
+constexpr size_t kLine = 64;
 constexpr size_t kLargestCollider =
     std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
 
@@ -1151,31 +1156,48 @@ struct PhysicsWorld::Impl {
         return e.object->isDestroyed() ? nullptr : e.collider;
     }
 
-    // What delivering contact k reads, asked for in stages ahead of it: the colliders' entries,
-    // then their objects, then the objects' components.
+    // What delivering contact k reads, asked for in stages ahead of it, each stage reading
+    // what the one before asked for: the colliders' entries; then the colliders and their
+    // objects, whole (a handler reads the other's tag, and the flags and component list of
+    // its own); then the objects' component lists; then the components. The dinosaurs a
+    // crowd's bullets hit lie all over the heap.
     [[gnu::always_inline]] void PrefetchContact(size_t k) const {
-        if (k + 3 * kAhead < delivering.size()) {
-            const Contact& c = delivering[k + 3 * kAhead];
+        if (k + 4 * kDeliverAhead < delivering.size()) {
+            const Contact& c = delivering[k + 4 * kDeliverAhead];
             Prefetch(&colliders[static_cast<size_t>(c.first)]);
             Prefetch(&colliders[static_cast<size_t>(c.second)]);
         }
         // Not by lambdas, which would not be inlined.
-        for (const size_t stage : {size_t{2}, size_t{1}}) {
-            if (k + stage * kAhead >= delivering.size()) {
+        for (const size_t stage : {size_t{3}, size_t{2}, size_t{1}}) {
+            if (k + stage * kDeliverAhead >= delivering.size()) {
                 continue;
             }
-            const Contact& c = delivering[k + stage * kAhead];
+            const Contact& c = delivering[k + stage * kDeliverAhead];
             for (const int32_t slot : {c.first, c.second}) {
                 const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-                if (!e.collider) {
-                    continue;  // its object may be gone
+                if (e.collider) {  // else its object may be gone
+                    PrefetchParty(e, stage);
                 }
-                if (stage == 2) {
-                    PrefetchSpan(&e.object->components(),
-                                 2 * sizeof(std::vector<ComponentPtr>) + 8);
-                } else {
-                    Prefetch(e.object->components().data());
-                }
+            }
+        }
+    }
+
+    [[gnu::always_inline]] static void PrefetchParty(const ColliderEntry& e, size_t stage) {
+        const GameObject& o = *e.object;
+        if (stage == 3) {
+            const auto* bytes = reinterpret_cast<const char*>(&o);
+            for (size_t at = 0; at < sizeof(GameObject); at += kLine) {
+                Prefetch(bytes + at);
+            }
+            Prefetch(bytes + sizeof(GameObject) - 1);
+            PrefetchSpan(e.collider, kLargestCollider);
+        } else if (stage == 2) {
+            // Never empty: the collider is one of them.
+            PrefetchSpan(o.components().data(), o.components().size() * sizeof(ComponentPtr));
+        } else {
+            const size_t n = std::min(o.components().size(), kComponentsAhead);
+            for (size_t i = 0; i < n; ++i) {
+                Prefetch(o.components()[i].get());
             }
         }
     }
