@@ -202,12 +202,11 @@ btDbvtVolume ToVolume(const Aabb& box) {
     return btDbvtVolume::FromMM(ToBt(box.min), ToBt(box.max));
 }
 
-// The passes over every collider and body each step go from one object on the heap to the
-// next, far apart in a large crowd: each asks for what it will read some places on before it
-// gets there, instead of waiting on every one in turn.
-constexpr size_t kAhead = 8;
-// The same for the contacts delivered, where each stage of what a contact reads is asked for
-// this many contacts after the one before; and how many of an object's components are.
+// Delivering contacts goes from one object on the heap to the next, far apart in a large
+// crowd: each stage of what a contact reads is asked for this many contacts after the one
+// before, instead of waiting on every one in turn; and so are this many of an object's
+// components. (The passes over every collider and body go without: what they read from the
+// heap lies in the order they read it in.)
 constexpr size_t kDeliverAhead = 4;
 constexpr size_t kComponentsAhead = 8;
 constexpr size_t kLine = 64;
@@ -224,12 +223,6 @@ constexpr size_t kLargestCollider =
 [[gnu::always_inline]] inline void PrefetchSpan(const void* p, size_t size) {
     Prefetch(p);
     Prefetch(static_cast<const char*>(p) + size - 1);
-}
-
-// What a pose is read from: the object's layer, transform and parent.
-[[gnu::always_inline]] inline void PrefetchPose(const GameObject& object) {
-    Prefetch(&object.layer);
-    PrefetchSpan(&object.transform, sizeof(Transform) + 2 * sizeof(void*));
 }
 
 }  // namespace
@@ -727,28 +720,8 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    [[gnu::always_inline]] void PrefetchBody(size_t slot) const {
-        if (slot < bodies.size() && bodies[slot].body) {
-            PrefetchSpan(bodies[slot].body, sizeof(Rigidbody));
-            PrefetchPose(*bodies[slot].object);
-        }
-    }
-
-    [[gnu::always_inline]] void PrefetchCollider(size_t slot) const {
-        if (slot >= colliders.size() || !colliders[slot].collider) {
-            return;
-        }
-        const ColliderEntry& e = colliders[slot];
-        PrefetchSpan(e.collider, kLargestCollider);
-        PrefetchPose(*e.object);
-        if (e.body >= 0) {
-            Prefetch(bodies[static_cast<size_t>(e.body)].body);
-        }
-    }
-
     void SyncBodiesBefore() {
         for (size_t i = 0; i < bodies.size(); ++i) {
-            PrefetchBody(i + kAhead);
             BodyEntry& b = bodies[i];
             if (!b.body) {
                 continue;
@@ -763,7 +736,6 @@ struct PhysicsWorld::Impl {
 
     void SyncCollidersBefore() {
         for (size_t i = 0; i < colliders.size(); ++i) {
-            PrefetchCollider(i + kAhead);
             ColliderEntry& e = colliders[i];
             if (!e.collider) {
                 continue;
@@ -914,7 +886,6 @@ struct PhysicsWorld::Impl {
 
     void PushBodies(float dt) {
         for (size_t i = 0; i < bodies.size(); ++i) {
-            PrefetchBody(i + kAhead);
             BodyEntry& b = bodies[i];
             if (!b.body) {
                 continue;
