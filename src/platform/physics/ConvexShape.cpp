@@ -436,18 +436,20 @@ bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
             return false;
         }
     }
-    for (size_t i = 0; i < 3; ++i) {
-        const size_t i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-        for (size_t j = 0; j < 3; ++j) {
-            const size_t j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-            const float dist = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
-            const float reach = ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j] + eb[j1] * ar[i][j2] +
-                                eb[j2] * ar[i][j1] +
-                                std::fabs(ha[i2] * r[i1][j] - ha[i1] * r[i2][j]);
-            if (dist > reach) {
-                return false;
-            }
-        }
+    // Edge i of a against edge j of b, with the indices spelled out so that the nine are
+    // unrolled rather than looped over with remainders.
+    const auto edgesSeparate = [&](size_t i, size_t j) {
+        constexpr size_t kNext[3] = {1, 2, 0};
+        const size_t i1 = kNext[i], i2 = kNext[i1], j1 = kNext[j], j2 = kNext[j1];
+        const float dist = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+        const float reach = ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j] + eb[j1] * ar[i][j2] +
+                            eb[j2] * ar[i][j1] + std::fabs(ha[i2] * r[i1][j] - ha[i1] * r[i2][j]);
+        return dist > reach;
+    };
+    if (edgesSeparate(0, 0) || edgesSeparate(0, 1) || edgesSeparate(0, 2) || edgesSeparate(1, 0) ||
+        edgesSeparate(1, 1) || edgesSeparate(1, 2) || edgesSeparate(2, 0) || edgesSeparate(2, 1) ||
+        edgesSeparate(2, 2)) {
+        return false;
     }
     if (Dot(h, h) == 0.0f) {
         return true;
@@ -471,16 +473,20 @@ bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
 }
 
 // A sweep along one of the shape's own edges (a bullet flying lengthwise) only lengthens it.
-bool MergeSweep(ConvexShape& s, V h) {
+bool MergeSweep(const std::array<V, 3>& axes, std::array<float, 3>& extents, int count, V h) {
     const float hh = Dot(h, h);
-    for (size_t i = 0; i < static_cast<size_t>(s.generatorCount); ++i) {
-        const V cross = V::Cross(s.axes[i], h);
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+        const V cross = V::Cross(axes[i], h);
         if (Dot(cross, cross) <= 1e-10f * hh) {
-            s.extents[i] += std::fabs(Dot(s.axes[i], h));
+            extents[i] += std::fabs(Dot(axes[i], h));
             return true;
         }
     }
     return false;
+}
+
+bool MergeSweep(ConvexShape& s, V h) {
+    return MergeSweep(s.axes, s.extents, s.generatorCount, h);
 }
 
 // The pairs that have a closed form; false when this one has none. Boxes are the shapes with
@@ -587,6 +593,16 @@ bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA, V
     V h = (sweepA - sweepB) * 0.5f;
     const V c = a.center - b.center - h;
     const float reach = a.radius + b.radius;
+    // Two boxes (a crowd's bullets against its dinosaurs) the same way as below, without
+    // copying either shape: only their extents can change.
+    if (reach == 0.0f && IsBox(a) && IsBox(b)) {
+        std::array<float, 3> ea = a.extents;
+        std::array<float, 3> eb = b.extents;
+        if (Dot(h, h) > 0.0f && (MergeSweep(a.axes, ea, 3, h) || MergeSweep(b.axes, eb, 3, h))) {
+            h = V{};
+        }
+        return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, Dot(h, h) > 0.0f ? h : V{});
+    }
     ConvexShape sa = a;
     ConvexShape sb = b;
     // A sweep along an edge of either shape folds into that edge, so that two boxes need

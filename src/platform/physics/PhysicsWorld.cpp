@@ -10,6 +10,7 @@
 #include <cstring>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -201,27 +202,27 @@ btDbvtVolume ToVolume(const Aabb& box) {
     return btDbvtVolume::FromMM(ToBt(box.min), ToBt(box.max));
 }
 
-// The passes over every collider and body each step go from one object on the heap to the
-// next, far apart in a large crowd: each asks for what it will read some places on before it
-// gets there, instead of waiting on every one in turn.
-constexpr size_t kAhead = 8;
+// Delivering contacts goes from one object on the heap to the next, far apart in a large
+// crowd: each stage of what a contact reads is asked for this many contacts after the one
+// before, instead of waiting on every one in turn; and so are this many of an object's
+// components. (The passes over every collider and body go without: what they read from the
+// heap lies in the order they read it in.)
+constexpr size_t kDeliverAhead = 4;
+constexpr size_t kComponentsAhead = 8;
+constexpr size_t kLine = 64;
 constexpr size_t kLargestCollider =
     std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
 
-void Prefetch(const void* p) {
+// Each helper that asks for memory is inlined into the pass it serves: GCC takes a function
+// that does nothing but prefetch for one without effects, and drops the calls to it.
+[[gnu::always_inline]] inline void Prefetch(const void* p) {
     __builtin_prefetch(p);
 }
 
 // The first and the last line of an object of the given size.
-void PrefetchSpan(const void* p, size_t size) {
+[[gnu::always_inline]] inline void PrefetchSpan(const void* p, size_t size) {
     Prefetch(p);
     Prefetch(static_cast<const char*>(p) + size - 1);
-}
-
-// What a pose is read from: the object's layer, transform and parent.
-void PrefetchPose(const GameObject& object) {
-    Prefetch(&object.layer);
-    PrefetchSpan(&object.transform, sizeof(Transform) + 2 * sizeof(void*));
 }
 
 }  // namespace
@@ -421,6 +422,8 @@ struct PhysicsWorld::Impl {
     };
 
     static constexpr uint64_t kOrderBits = (uint64_t{1} << 62) - 1;
+    // Below this many contacts comparing them is as quick.
+    static constexpr size_t kRadixSortFrom = 64;
 
     Impl()
         : dispatcher(&configuration),
@@ -717,28 +720,8 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void PrefetchBody(size_t slot) const {
-        if (slot < bodies.size() && bodies[slot].body) {
-            PrefetchSpan(bodies[slot].body, sizeof(Rigidbody));
-            PrefetchPose(*bodies[slot].object);
-        }
-    }
-
-    void PrefetchCollider(size_t slot) const {
-        if (slot >= colliders.size() || !colliders[slot].collider) {
-            return;
-        }
-        const ColliderEntry& e = colliders[slot];
-        PrefetchSpan(e.collider, kLargestCollider);
-        PrefetchPose(*e.object);
-        if (e.body >= 0) {
-            Prefetch(bodies[static_cast<size_t>(e.body)].body);
-        }
-    }
-
     void SyncBodiesBefore() {
         for (size_t i = 0; i < bodies.size(); ++i) {
-            PrefetchBody(i + kAhead);
             BodyEntry& b = bodies[i];
             if (!b.body) {
                 continue;
@@ -753,7 +736,6 @@ struct PhysicsWorld::Impl {
 
     void SyncCollidersBefore() {
         for (size_t i = 0; i < colliders.size(); ++i) {
-            PrefetchCollider(i + kAhead);
             ColliderEntry& e = colliders[i];
             if (!e.collider) {
                 continue;
@@ -904,7 +886,6 @@ struct PhysicsWorld::Impl {
 
     void PushBodies(float dt) {
         for (size_t i = 0; i < bodies.size(); ++i) {
-            PrefetchBody(i + kAhead);
             BodyEntry& b = bodies[i];
             if (!b.body) {
                 continue;
@@ -989,9 +970,8 @@ struct PhysicsWorld::Impl {
                 e.trigger};
     }
 
-    // Whether their layers meet and their boxes overlap.
-    static bool MayTouch(const ColliderEntry& x, const ColliderEntry& y) {
-        return (x.mask & y.group) != 0 && (y.mask & x.group) != 0 && x.bounds.Overlaps(y.bounds);
+    static bool Meet(const ColliderEntry& x, const ColliderEntry& y) {
+        return (x.mask & y.group) != 0 && (y.mask & x.group) != 0;
     }
 
     // A pair whose layers meet and whose boxes overlap, as the grid hands them over.
@@ -1031,23 +1011,33 @@ struct PhysicsWorld::Impl {
         recentMovers.clear();
     }
 
+    // The pairs of moving colliders and those without a body, the few of the latter asking
+    // the grid for the moving ones their boxes overlap, rather than each of a crowd's
+    // thousands searching the tree: a collider's tree box holds its box, so these are the
+    // very pairs the tree would give. The order they are found in is of no account, as the
+    // new ones are sorted and the rest kept as a set.
+    void PairsWithStatic() {
+        statics.clear();
+        Leaves(staticTree.m_root, statics);
+        for (const int32_t slot : statics) {
+            const ColliderEntry& s = colliders[static_cast<size_t>(slot)];
+            candidates.clear();
+            grid.Query(s.bounds, [this](int32_t number) { candidates.push_back(number); });
+            for (const int32_t number : candidates) {
+                const PairData& m = moving[static_cast<size_t>(number)];
+                if (Meet(colliders[static_cast<size_t>(m.slot)], s)) {
+                    TestScreenedPair(m, Hot(slot));
+                }
+            }
+        }
+    }
+
     void FindContacts() {
         touching.clear();
         grid.ForEachPair([this](int32_t a, int32_t b) {
             TestScreenedPair(moving[static_cast<size_t>(a)], moving[static_cast<size_t>(b)]);
         });
-        if (staticTree.m_root) {
-            for (const PairData& m : moving) {
-                const ColliderEntry& e = colliders[static_cast<size_t>(m.slot)];
-                candidates.clear();
-                Collect(staticTree.m_root, e.bounds, candidates);
-                for (const int32_t other : candidates) {
-                    if (MayTouch(e, colliders[static_cast<size_t>(other)])) {
-                        TestScreenedPair(m, Hot(other));
-                    }
-                }
-            }
-        }
+        PairsWithStatic();
 
         // Pairs touching now that did not touch in the previous step.
         contacts.clear();
@@ -1066,9 +1056,65 @@ struct PhysicsWorld::Impl {
         }
         touchedBefore.Assign(touching);
         firstUnkept = nextOrder;
-        std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
+        SortContacts();
+    }
+
+    // Contacts in delivery order: by first key, then second (no two contacts share both). A
+    // crowd's thousands go by a radix sort of the first keys over only their bytes that differ
+    // in this step, at a fraction of the cost of comparing them; the few contacts that share a
+    // first key (a bullet touching two dinosaurs) are then put in order among themselves.
+    void SortContacts() {
+        const auto before = [](const Contact& x, const Contact& y) {
             return std::tie(x.firstKey, x.secondKey) < std::tie(y.firstKey, y.secondKey);
-        });
+        };
+        if (contacts.size() < kRadixSortFrom) {
+            std::sort(contacts.begin(), contacts.end(), before);
+            return;
+        }
+        RadixSortByFirstKey();
+        for (auto run = contacts.begin(); run != contacts.end();) {
+            auto end = run + 1;
+            while (end != contacts.end() && end->firstKey == run->firstKey) {
+                ++end;
+            }
+            if (end - run > 1) {
+                std::sort(run, end, before);
+            }
+            run = end;
+        }
+    }
+
+    void RadixSortByFirstKey() {
+        uint64_t varies = 0;
+        for (const Contact& c : contacts) {
+            varies |= c.firstKey ^ contacts.front().firstKey;
+        }
+        std::array<unsigned, 8> shifts{};
+        size_t digits = 0;
+        for (unsigned shift = 0; shift < 64; shift += 8) {
+            if (((varies >> shift) & 0xFF) != 0) {
+                shifts[digits++] = shift;
+            }
+        }
+        // Every digit's counts in one pass, then one stable pass per digit, lowest first.
+        std::array<std::array<uint32_t, 256>, 8> start{};
+        for (const Contact& c : contacts) {
+            for (size_t d = 0; d < digits; ++d) {
+                ++start[d][(c.firstKey >> shifts[d]) & 0xFF];
+            }
+        }
+        sortScratch.resize(contacts.size());
+        for (size_t d = 0; d < digits; ++d) {
+            uint32_t at = 0;
+            for (uint32_t& count : start[d]) {
+                at += std::exchange(count, at);
+            }
+            const unsigned shift = shifts[d];
+            for (const Contact& c : contacts) {
+                sortScratch[start[d][(c.firstKey >> shift) & 0xFF]++] = c;
+            }
+            contacts.swap(sortScratch);
+        }
     }
 
     Collider* Live(int32_t slot, uint64_t order) const {
@@ -1081,30 +1127,49 @@ struct PhysicsWorld::Impl {
         return e.object->isDestroyed() ? nullptr : e.collider;
     }
 
-    // What delivering contact k reads, asked for in stages ahead of it: the colliders' entries,
-    // then their objects, then the objects' components.
-    void PrefetchContact(size_t k) const {
-        const auto each = [this](const Contact& c, auto&& ask) {
-            for (const int32_t slot : {c.first, c.second}) {
-                const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-                if (e.collider) {  // else its object may be gone
-                    ask(e);
-                }
-            }
-        };
-        if (k + 3 * kAhead < delivering.size()) {
-            const Contact& c = delivering[k + 3 * kAhead];
+    // What delivering contact k reads, asked for in stages ahead of it, each stage reading
+    // what the one before asked for: the colliders' entries; then the colliders and their
+    // objects, whole (a handler reads the other's tag, and the flags and component list of
+    // its own); then the objects' component lists; then the components. The dinosaurs a
+    // crowd's bullets hit lie all over the heap.
+    [[gnu::always_inline]] void PrefetchContact(size_t k) const {
+        if (k + 4 * kDeliverAhead < delivering.size()) {
+            const Contact& c = delivering[k + 4 * kDeliverAhead];
             Prefetch(&colliders[static_cast<size_t>(c.first)]);
             Prefetch(&colliders[static_cast<size_t>(c.second)]);
         }
-        if (k + 2 * kAhead < delivering.size()) {
-            each(delivering[k + 2 * kAhead], [](const ColliderEntry& e) {
-                PrefetchSpan(&e.object->components(), 2 * sizeof(std::vector<ComponentPtr>) + 8);
-            });
+        // Not by lambdas, which would not be inlined.
+        for (const size_t stage : {size_t{3}, size_t{2}, size_t{1}}) {
+            if (k + stage * kDeliverAhead >= delivering.size()) {
+                continue;
+            }
+            const Contact& c = delivering[k + stage * kDeliverAhead];
+            for (const int32_t slot : {c.first, c.second}) {
+                const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+                if (e.collider) {  // else its object may be gone
+                    PrefetchParty(e, stage);
+                }
+            }
         }
-        if (k + kAhead < delivering.size()) {
-            each(delivering[k + kAhead],
-                 [](const ColliderEntry& e) { Prefetch(e.object->components().data()); });
+    }
+
+    [[gnu::always_inline]] static void PrefetchParty(const ColliderEntry& e, size_t stage) {
+        const GameObject& o = *e.object;
+        if (stage == 3) {
+            const auto* bytes = reinterpret_cast<const char*>(&o);
+            for (size_t at = 0; at < sizeof(GameObject); at += kLine) {
+                Prefetch(bytes + at);
+            }
+            Prefetch(bytes + sizeof(GameObject) - 1);
+            PrefetchSpan(e.collider, kLargestCollider);
+        } else if (stage == 2) {
+            // Never empty: the collider is one of them.
+            PrefetchSpan(o.components().data(), o.components().size() * sizeof(ComponentPtr));
+        } else {
+            const size_t n = std::min(o.components().size(), kComponentsAhead);
+            for (size_t i = 0; i < n; ++i) {
+                Prefetch(o.components()[i].get());
+            }
         }
     }
 
@@ -1184,6 +1249,24 @@ struct PhysicsWorld::Impl {
             }
         }
         BuildGrid();
+    }
+
+    // Every leaf of the tree.
+    void Leaves(const btDbvtNode* root, std::vector<int32_t>& out) {
+        stack.clear();
+        if (root) {
+            stack.push_back(root);
+        }
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (n->isleaf()) {
+                out.push_back(LeafToSlot(n));
+            } else {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            }
+        }
     }
 
     // Leaves of the tree whose volumes meet the box.
@@ -1291,8 +1374,10 @@ struct PhysicsWorld::Impl {
     std::vector<int32_t> toFile;  // slots waiting to join the static tree
     std::array<uint64_t, 32> layerMasks = AllLayersMeet();
     std::vector<Contact> contacts;
+    std::vector<Contact> sortScratch;
     std::vector<Contact> delivering;
     std::vector<int32_t> candidates;
+    std::vector<int32_t> statics;
     std::vector<int32_t> detaching;  // a removed body's colliders
     std::vector<const btDbvtNode*> stack;
     std::vector<std::pair<uint64_t, Collider*>> hits;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,89 @@ TEST_F(Physics, IgnoredLayersNeverPairButAreStillFound) {
     }
     physics.IgnoreLayerCollision(8, 8, false);
     EXPECT_FALSE(physics.GetIgnoreLayerCollision(8, 8));
+}
+
+TEST_F(Physics, ACrowdsContactsArriveInOrder) {
+    // More pairs than a few, made in a shuffled order so that where they stand says nothing
+    // of the order they are heard in: bullets (dynamic) first, then dinosaurs (kinematic), each
+    // by the order they were enabled, and a bullet touching two dinosaurs by theirs.
+    physics.IgnoreLayerCollision(8, 8);
+    physics.IgnoreLayerCollision(9, 9);
+    struct Made {
+        std::string name;
+        int rank;  // 0 bullet, 1 dinosaur, 2 rock
+        Vector3 at;
+    };
+    std::vector<Made> plan;
+    std::vector<std::pair<size_t, size_t>> touching;  // by place in plan
+    for (int cell = 0; cell < 60; ++cell) {
+        const float x = 10.0f * static_cast<float>(cell);
+        const std::string id = std::to_string(cell);
+        const size_t bullet = plan.size();
+        plan.push_back({"bullet " + id, 0, {x + 0.5f, 0, 0.6f}});
+        touching.emplace_back(bullet, plan.size());
+        plan.push_back({"dino " + id, 1, {x, 0, 0}});
+        if (cell % 3 == 0) {
+            touching.emplace_back(bullet, plan.size());
+            plan.push_back({"second dino " + id, 1, {x, 0, 1.2f}});
+        }
+        if (cell % 4 == 0) {
+            touching.emplace_back(bullet + 1, plan.size());
+            plan.push_back({"rock " + id, 2, {x - 1.4f, 0, 0}});
+        }
+    }
+    // Bullets first, then dinosaurs, then rocks, each by its place in the order given.
+    const auto expectedFor = [&](const std::vector<size_t>& place) {
+        const auto key = [&](size_t i) { return std::pair{plan[i].rank, place[i]}; };
+        auto pairs = touching;
+        for (auto& [a, b] : pairs) {
+            if (key(b) < key(a)) {
+                std::swap(a, b);
+            }
+        }
+        std::sort(pairs.begin(), pairs.end(), [&](const auto& x, const auto& y) {
+            return std::pair{key(x.first), key(x.second)} < std::pair{key(y.first), key(y.second)};
+        });
+        Lines expected;
+        for (const auto& [a, b] : pairs) {
+            expected.push_back(plan[a].name + " < " + plan[b].name);
+            expected.push_back(plan[b].name + " < " + plan[a].name);
+        }
+        return expected;
+    };
+    std::vector<size_t> order(plan.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::shuffle(order.begin(), order.end(), std::mt19937(3));
+    std::vector<size_t> place(plan.size());
+    std::vector<GameObject*> objects(plan.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Made& m = plan[order[k]];
+        place[order[k]] = k;
+        GameObject& o =
+            m.rank == 1 ? Sphere(m.name, m.at, 1) : Box(m.name, m.at, {1, 1, 1}, m.rank == 0);
+        if (m.rank < 2) {
+            o.layer = m.rank == 0 ? 9 : 8;
+            Body(o, m.rank == 1);
+        }
+        objects[order[k]] = &o;
+    }
+    Steps(1);
+    EXPECT_EQ(Take(), expectedFor(place));
+
+    // Switched off and on again in another order, as a pool hands its objects out: each one
+    // keeps where it was kept, so that this says nothing of its order either.
+    for (GameObject* o : objects) {
+        o->SetActive(false);
+    }
+    std::shuffle(order.begin(), order.end(), std::mt19937(4));
+    for (size_t k = 0; k < order.size(); ++k) {
+        objects[order[k]]->SetActive(true);
+        place[order[k]] = k;
+    }
+    Steps(1);
+    EXPECT_EQ(Take(), expectedFor(place));
 }
 
 TEST_F(Physics, CollidersOfOneBodyNeverPair) {
