@@ -439,37 +439,28 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-    unsigned id = 0;
-    if (!Link(kModelVertex, FragmentWithFog(kModelFragment), id, error)) {
-        error = "model shader: " + error;
-        return false;
+    struct Shader {
+        const char* name;
+        const char* vertex;
+        std::string fragment;
+        Program* program;
+    };
+    const Shader shaders[] = {
+        {"model", kModelVertex, FragmentWithFog(kModelFragment), &models_},
+        {"sky", kFullScreenVertex, kSkyFragment, &sky_},
+        {"sprite", kSpriteVertex, FragmentWithFog(kSpriteFragment), &sprites_},
+        {"tint", kFullScreenVertex, kTintFragment, &tint_},
+        {"picture", kBakeVertex, kBakeFragment, &bake_},
+        {"card", kCardVertex, FragmentWithFog(kCardFragment), &cards_},
+    };
+    for (const Shader& shader : shaders) {
+        unsigned id = 0;
+        if (!Link(shader.vertex, shader.fragment, id, error)) {
+            error = std::string(shader.name) + " shader: " + error;
+            return false;
+        }
+        Locate(id, *shader.program);
     }
-    Locate(id, models_);
-    if (!Link(kFullScreenVertex, kSkyFragment, id, error)) {
-        error = "sky shader: " + error;
-        return false;
-    }
-    Locate(id, sky_);
-    if (!Link(kSpriteVertex, FragmentWithFog(kSpriteFragment), id, error)) {
-        error = "sprite shader: " + error;
-        return false;
-    }
-    Locate(id, sprites_);
-    if (!Link(kFullScreenVertex, kTintFragment, id, error)) {
-        error = "tint shader: " + error;
-        return false;
-    }
-    Locate(id, tint_);
-    if (!Link(kBakeVertex, kBakeFragment, id, error)) {
-        error = "picture shader: " + error;
-        return false;
-    }
-    Locate(id, bake_);
-    if (!Link(kCardVertex, FragmentWithFog(kCardFragment), id, error)) {
-        error = "card shader: " + error;
-        return false;
-    }
-    Locate(id, cards_);
     glGenBuffers(1, &cardIndices_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cardIndices_);
     const uint16_t corners[6] = {0, 1, 2, 0, 2, 3};
