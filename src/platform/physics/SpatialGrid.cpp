@@ -64,6 +64,7 @@ void SpatialGrid::Build(std::vector<GridItem>& items) {
         for (size_t i = 0; i < items_.size(); ++i) {
             numbers_[i] = static_cast<int32_t>(i);
             ids_[i] = items_[i].id;
+            placeOf_[i] = static_cast<int32_t>(i);
         }
         return;
     }

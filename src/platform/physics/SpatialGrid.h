@@ -35,6 +35,8 @@ class SpatialGrid {
     int32_t idOf(int32_t number) const { return ids_[static_cast<size_t>(number)]; }
     // The number of the item at this place in the list given to Build.
     int32_t numberOf(size_t item) const { return numbers_[item]; }
+    // The place in the list given to Build of the item with this number.
+    int32_t placeOf(int32_t number) const { return placeOf_[static_cast<size_t>(number)]; }
     size_t size() const { return items_.size(); }
 
     // Every pair of items that meet and whose boxes overlap, once, as visit(numberA, numberB):
