@@ -51,6 +51,7 @@ class SpatialGrid {
     struct Cell {
         int32_t x = 0, y = 0, z = 0;
     };
+    static constexpr Cell kNoCell{-1, -1, -1};  // a large item's
 
     // The finite boxes' union and the sum of their largest extents.
     struct Spread {
