@@ -203,24 +203,23 @@ void SpatialGrid::FillCells(size_t cells) {
             Prefetch(&high_[ahead]);
             Prefetch(&numbers_[ahead]);
         }
-        const int32_t place = fillOrder_[k];
-        const auto i = static_cast<size_t>(place);
+        const auto i = static_cast<size_t>(fillOrder_[k]);
         const Cell lo = low_[i];
         const Cell hi = high_[i];
         const GridItem& item = items_[i];
-        const Entry entry{item.bounds,
-                          static_cast<int16_t>(lo.x),
-                          static_cast<int16_t>(lo.y),
-                          static_cast<int16_t>(lo.z),
-                          numbers_[i],
-                          place,
-                          item.group,
-                          item.mask};
+        const int32_t number = numbers_[i];
         for (int32_t z = lo.z; z <= hi.z; ++z) {
             for (int32_t y = lo.y; y <= hi.y; ++y) {
                 for (int32_t x = lo.x; x <= hi.x; ++x) {
-                    entries_[static_cast<size_t>(fill_[static_cast<size_t>(Index(x, y, z))]++)] =
-                        entry;
+                    // Field by field: GCC would build a copy of the whole on the stack for
+                    // each cell and read it back across the stores just made, which stalls.
+                    Entry& e =
+                        entries_[static_cast<size_t>(fill_[static_cast<size_t>(Index(x, y, z))]++)];
+                    e.bounds = item.bounds;
+                    e.group = item.group;
+                    e.mask = item.mask;
+                    e.id = number;
+                    e.notFirst = NotFirst(x != lo.x, y != lo.y, z != lo.z);
                 }
             }
         }
