@@ -210,6 +210,8 @@ btDbvtVolume ToVolume(const Aabb& box) {
 constexpr size_t kDeliverAhead = 4;
 constexpr size_t kComponentsAhead = 8;
 constexpr size_t kLine = 64;
+// How many places ahead the copies for the pair test are asked for.
+constexpr size_t kGatherAhead = 8;
 constexpr size_t kLargestCollider =
     std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
 
@@ -1002,11 +1004,19 @@ struct PhysicsWorld::Impl {
             hotItems.push_back(Hot(static_cast<int32_t>(slot)));
         }
     }
+    // The copies are gathered in the grid's order, asking ahead for the ones to come: reads
+    // from all over the list overlap, where writes to all over it would wait in turn.
     void BuildGrid() {
         grid.Build(gridItems);
-        moving.resize(grid.size());
-        for (size_t i = 0; i < hotItems.size(); ++i) {
-            moving[static_cast<size_t>(grid.numberOf(i))] = hotItems[i];
+        const size_t n = grid.size();
+        moving.resize(n);
+        for (size_t number = 0; number < n; ++number) {
+            if (number + kGatherAhead < n) {
+                const auto ahead = static_cast<int32_t>(number + kGatherAhead);
+                PrefetchSpan(&hotItems[static_cast<size_t>(grid.placeOf(ahead))], sizeof(PairData));
+            }
+            moving[number] =
+                hotItems[static_cast<size_t>(grid.placeOf(static_cast<int32_t>(number)))];
         }
         recentMovers.clear();
     }

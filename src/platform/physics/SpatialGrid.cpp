@@ -11,6 +11,14 @@ constexpr int32_t kMaxSpan = 4;
 // As many cells along one axis as an entry's first cell can name.
 constexpr double kMaxAxisCells = 32767.0;
 
+constexpr size_t kFillAhead = 8;
+
+// Inlined: GCC takes a function that does nothing but prefetch for one without effects, and
+// drops the calls to it.
+[[gnu::always_inline]] inline void Prefetch(const void* p) {
+    __builtin_prefetch(p);
+}
+
 bool Finite(const Aabb& b) {
     return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
            std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
@@ -61,9 +69,11 @@ void SpatialGrid::Build(std::vector<GridItem>& items) {
     const Spread spread = SpreadOf();
     if (spread.finite == 0) {
         cellStart_.assign(1, 0);
+        low_.assign(items_.size(), kNoCell);
         for (size_t i = 0; i < items_.size(); ++i) {
             numbers_[i] = static_cast<int32_t>(i);
             ids_[i] = items_[i].id;
+            placeOf_[i] = static_cast<int32_t>(i);
         }
         return;
     }
@@ -76,8 +86,10 @@ void SpatialGrid::Build(std::vector<GridItem>& items) {
 void SpatialGrid::Reset(std::vector<GridItem>& items) {
     items_.swap(items);
     const size_t n = items_.size();
-    low_.assign(n, Cell{-1, -1, -1});
-    high_.assign(n, Cell{-1, -1, -1});
+    // Not cleared: CountCells writes every item's first cell (none for a large one), and the
+    // last cells of those it files.
+    low_.resize(n);
+    high_.resize(n);
     large_.clear();
     numbers_.resize(n);
     firstCell_.resize(n);
@@ -144,6 +156,7 @@ void SpatialGrid::CountCells(size_t cells) {
     const size_t infinite = large_.size();
     for (size_t i = 0; i < items_.size(); ++i) {
         firstCell_[i] = static_cast<int32_t>(cells);
+        low_[i] = kNoCell;
         if (nextInfinite < infinite && large_[nextInfinite] == static_cast<int32_t>(i)) {
             ++nextInfinite;
             ++firstCellCount_[cells + 1];
@@ -180,24 +193,33 @@ void SpatialGrid::FillCells(size_t cells) {
     // Resized without clearing: every entry is written below.
     entries_.resize(static_cast<size_t>(cellStart_[cells]));
     fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (const int32_t place : fillOrder_) {
-        const auto i = static_cast<size_t>(place);
+    for (size_t k = 0; k < fillOrder_.size(); ++k) {
+        // What is filed lies all over the lists kept by place: asked for some items ahead.
+        if (k + kFillAhead < fillOrder_.size()) {
+            const auto ahead = static_cast<size_t>(fillOrder_[k + kFillAhead]);
+            Prefetch(&items_[ahead]);
+            Prefetch(reinterpret_cast<const char*>(&items_[ahead] + 1) - 1);
+            Prefetch(&low_[ahead]);
+            Prefetch(&high_[ahead]);
+            Prefetch(&numbers_[ahead]);
+        }
+        const auto i = static_cast<size_t>(fillOrder_[k]);
         const Cell lo = low_[i];
         const Cell hi = high_[i];
         const GridItem& item = items_[i];
-        const Entry entry{item.bounds,
-                          static_cast<int16_t>(lo.x),
-                          static_cast<int16_t>(lo.y),
-                          static_cast<int16_t>(lo.z),
-                          numbers_[i],
-                          place,
-                          item.group,
-                          item.mask};
+        const int32_t number = numbers_[i];
         for (int32_t z = lo.z; z <= hi.z; ++z) {
             for (int32_t y = lo.y; y <= hi.y; ++y) {
                 for (int32_t x = lo.x; x <= hi.x; ++x) {
-                    entries_[static_cast<size_t>(fill_[static_cast<size_t>(Index(x, y, z))]++)] =
-                        entry;
+                    // Field by field: GCC would build a copy of the whole on the stack for
+                    // each cell and read it back across the stores just made, which stalls.
+                    Entry& e =
+                        entries_[static_cast<size_t>(fill_[static_cast<size_t>(Index(x, y, z))]++)];
+                    e.bounds = item.bounds;
+                    e.group = item.group;
+                    e.mask = item.mask;
+                    e.id = number;
+                    e.notFirst = NotFirst(x != lo.x, y != lo.y, z != lo.z);
                 }
             }
         }

@@ -35,6 +35,8 @@ class SpatialGrid {
     int32_t idOf(int32_t number) const { return ids_[static_cast<size_t>(number)]; }
     // The number of the item at this place in the list given to Build.
     int32_t numberOf(size_t item) const { return numbers_[item]; }
+    // The place in the list given to Build of the item with this number.
+    int32_t placeOf(int32_t number) const { return placeOf_[static_cast<size_t>(number)]; }
     size_t size() const { return items_.size(); }
 
     // Every pair of items that meet and whose boxes overlap, once, as visit(numberA, numberB):
@@ -49,6 +51,7 @@ class SpatialGrid {
     struct Cell {
         int32_t x = 0, y = 0, z = 0;
     };
+    static constexpr Cell kNoCell{-1, -1, -1};  // a large item's
 
     // The finite boxes' union and the sum of their largest extents.
     struct Spread {
@@ -86,12 +89,19 @@ class SpatialGrid {
     // group that ignores itself (a crowd's bullets) is passed over as a whole.
     struct Entry {
         Aabb bounds;
-        int16_t lowX = 0, lowY = 0, lowZ = 0;  // first cell
-        int32_t id = 0;
-        int32_t place = 0;  // in items_
         uint64_t group = 0;
         uint64_t mask = 0;
+        int32_t id = 0;
+        // Bit k set when this cell is not the item's first along axis k. Two items that share
+        // several cells are taken in the first of them, the one where, along every axis, one
+        // of the two is in its first cell: where no axis has the bit set for both.
+        uint8_t notFirst = 0;
     };
+    static_assert(sizeof(Entry) == 48);
+    static uint8_t NotFirst(bool x, bool y, bool z) {
+        return static_cast<uint8_t>(static_cast<unsigned>(x) | static_cast<unsigned>(y) << 1 |
+                                    static_cast<unsigned>(z) << 2);
+    }
     std::vector<int32_t> cellStart_;  // per cell, into entries_; one extra at the end
     std::vector<Entry> entries_;
     std::vector<int32_t> fill_;
@@ -129,9 +139,7 @@ void SpatialGrid::ForEachPair(F&& visit) const {
                         const Entry& b = entries_[j];
                         // A pair sharing several cells is taken in the first of them only.
                         // One branch for all tests: their outcomes are too random to predict.
-                        const bool first = (std::max(a.lowX, b.lowX) == x) &
-                                           (std::max(a.lowY, b.lowY) == y) &
-                                           (std::max(a.lowZ, b.lowZ) == z);
+                        const bool first = (a.notFirst & b.notFirst) == 0;
                         const bool meet = ((a.mask & b.group) != 0) & ((b.mask & a.group) != 0);
                         const bool overlap = (a.bounds.min.x <= b.bounds.max.x) &
                                              (b.bounds.min.x <= a.bounds.max.x) &
@@ -140,7 +148,8 @@ void SpatialGrid::ForEachPair(F&& visit) const {
                                              (a.bounds.min.z <= b.bounds.max.z) &
                                              (b.bounds.min.z <= a.bounds.max.z);
                         if (first & meet & overlap) {
-                            if (a.place < b.place) {
+                            if (placeOf_[static_cast<size_t>(a.id)] <
+                                placeOf_[static_cast<size_t>(b.id)]) {
                                 visit(a.id, b.id);
                             } else {
                                 visit(b.id, a.id);
@@ -182,11 +191,11 @@ void SpatialGrid::Query(const Aabb& box, F&& visit) const {
             for (int32_t x = lo.x; x <= hi.x; ++x) {
                 const auto c = static_cast<size_t>(Index(x, y, z));
                 const auto end = static_cast<size_t>(cellStart_[c + 1]);
+                // Each item once: in the first cell it shares with the box.
+                const uint8_t here = NotFirst(x != lo.x, y != lo.y, z != lo.z);
                 for (auto i = static_cast<size_t>(cellStart_[c]); i < end; ++i) {
                     const Entry& a = entries_[i];
-                    if (std::max<int32_t>(a.lowX, lo.x) != x ||
-                        std::max<int32_t>(a.lowY, lo.y) != y ||
-                        std::max<int32_t>(a.lowZ, lo.z) != z || !a.bounds.Overlaps(box)) {
+                    if ((a.notFirst & here) != 0 || !a.bounds.Overlaps(box)) {
                         continue;
                     }
                     visit(a.id);
