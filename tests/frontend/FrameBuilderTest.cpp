@@ -50,6 +50,15 @@ struct Scene {
         r.sharedMaterial = std::make_shared<Material>(Material{model, color});
         return o;
     }
+    ParticleSystem& Explosion(Vector3 at) {
+        GameObject& o = world.CreateObject("Explosion");
+        o.transform.SetPosition(at);
+        auto& particles = o.AddComponent<ParticleSystem>();
+        particles.effect = "explosion";
+        particles.duration = 1.5f;
+        particles.loop = false;
+        return particles;
+    }
     std::vector<Instance> Batch(const std::string& model) {
         const int id = builder.models().Find(model);
         return id >= 0 && static_cast<size_t>(id) < frame.batches.size()
@@ -159,12 +168,7 @@ TEST(FrameBuilder, TriggersPlayOnceAndAShrunkBarrelIsGone) {
 
 TEST(FrameBuilder, EffectsTracersBarsAndTintShowWhileTheyLast) {
     Scene s;
-    GameObject& boom = s.world.CreateObject("Explosion");
-    boom.transform.SetPosition({0.0f, 0.0f, 10.0f});
-    auto& particles = boom.AddComponent<ParticleSystem>();
-    particles.effect = "explosion";
-    particles.duration = 1.5f;
-    particles.loop = false;
+    ParticleSystem& particles = s.Explosion({0.0f, 0.0f, 10.0f});
     s.world.Step(0.2f);
     s.Build();
     EXPECT_FALSE(s.frame.glowSprites.empty());
@@ -247,12 +251,7 @@ TEST(FrameBuilder, WhatTheFogSwallowsWholeIsLeftOut) {
     environment.fogStartDistance = 20.0f;
     environment.fogEndDistance = 90.0f;
     GameObject& dino = s.Model("dinosaur/raptor", {0.0f, 0.0f, 60.0f});
-    GameObject& boom = s.world.CreateObject("Explosion");
-    boom.transform.SetPosition({0.0f, 0.0f, 60.0f});
-    auto& particles = boom.AddComponent<ParticleSystem>();
-    particles.effect = "explosion";
-    particles.duration = 1.5f;
-    particles.loop = false;
+    GameObject& boom = s.Explosion({0.0f, 0.0f, 60.0f}).gameObject();
     s.world.Step(0.2f);
     s.Build();
     EXPECT_EQ(s.frame.shadeSprites.size() % SpriteVertex::kPerQuad, 0u);
