@@ -582,10 +582,7 @@ struct PhysicsWorld::Impl {
         detaching.clear();
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
         BodyParts& parts = bodyParts[static_cast<size_t>(slot)];
-        if (b.inSolidWorld) {
-            solidWorld.removeRigidBody(parts.rigid.get());
-            b.inSolidWorld = false;
-        }
+        LeaveSolidWorld(slot);
         parts.rigid.reset();
         parts.compound.reset();
         parts.colliders.clear();
@@ -840,10 +837,7 @@ struct PhysicsWorld::Impl {
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
         BodyParts& parts = bodyParts[static_cast<size_t>(slot)];
         b.solidDirty = false;
-        if (b.inSolidWorld) {
-            solidWorld.removeRigidBody(parts.rigid.get());
-            b.inSolidWorld = false;
-        }
+        LeaveSolidWorld(slot);
         parts.rigid.reset();
         parts.compound.reset();
         const Rigidbody& rb = *b.body;
@@ -884,6 +878,18 @@ struct PhysicsWorld::Impl {
         solidWorld.addRigidBody(parts.rigid.get());
         b.inSolidWorld = true;
         b.hasWritten = false;
+        inSolidWorld.push_back(slot);
+        inSolidWorldSorted = false;
+    }
+
+    void LeaveSolidWorld(int32_t slot) {
+        BodyEntry& b = bodies[static_cast<size_t>(slot)];
+        if (!b.inSolidWorld) {
+            return;
+        }
+        solidWorld.removeRigidBody(bodyParts[static_cast<size_t>(slot)].rigid.get());
+        b.inSolidWorld = false;
+        std::erase(inSolidWorld, slot);
     }
 
     void PushBodies(float dt) {
@@ -942,9 +948,16 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Only the few bodies in the Bullet world have poses to pull back; they go in slot order,
+    // as a pass over every body would take them.
     void PullBodies() {
-        for (BodyEntry& b : bodies) {
-            if (!b.body || !b.inSolidWorld || b.body->isKinematic) {
+        if (!inSolidWorldSorted) {
+            std::sort(inSolidWorld.begin(), inSolidWorld.end());
+            inSolidWorldSorted = true;
+        }
+        for (const int32_t slot : inSolidWorld) {
+            BodyEntry& b = bodies[static_cast<size_t>(slot)];
+            if (b.body->isKinematic) {
                 continue;
             }
             BodyParts& parts = PartsOf(b);
@@ -1373,6 +1386,8 @@ struct PhysicsWorld::Impl {
     std::vector<BodyEntry> bodies;
     std::vector<BodyParts> bodyParts;  // by the same slots
     FreeSlots freeBodies;
+    std::vector<int32_t> inSolidWorld;  // the slots of the bodies there
+    bool inSolidWorldSorted = true;
     uint64_t nextOrder = 1;
     size_t liveColliders = 0;
     bool stepping = false;
