@@ -733,7 +733,11 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Colliders that do not move with the step are made ready for the grid in the same pass:
+    // only those on dynamic bodies are read again after the step.
     void SyncCollidersBefore() {
+        StartGridItems();
+        dynamicColliders.clear();
         for (size_t i = 0; i < colliders.size(); ++i) {
             ColliderEntry& e = colliders[i];
             if (!e.collider) {
@@ -752,6 +756,12 @@ struct PhysicsWorld::Impl {
                 SyncSolid(e, volume, pose);
             } else if (e.hasSolid) {
                 TearDownSolid(e);
+            }
+            if (e.dynamic) {
+                dynamicColliders.push_back(static_cast<int32_t>(i));
+            } else {
+                UpdateBroadphase(e);
+                AddGridItem(i);
             }
         }
     }
@@ -1233,24 +1243,18 @@ struct PhysicsWorld::Impl {
             solidWorld.stepSimulation(dt, 0);
         }
         PullBodies();
-        StartGridItems();
-        for (size_t slot = 0; slot < colliders.size(); ++slot) {
-            ColliderEntry& e = colliders[slot];
-            if (!e.collider) {
-                continue;
+        for (const int32_t slot : dynamicColliders) {
+            ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+            const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
+            if (b.onlyMoved) {
+                e.shape.center += b.moved;
+                e.placedPose.position += b.moved;  // where its transform now is
+            } else {
+                MeasureNow(e);
             }
-            if (e.dynamic) {
-                const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
-                if (b.onlyMoved) {
-                    e.shape.center += b.moved;
-                    e.placedPose.position += b.moved;  // where its transform now is
-                } else {
-                    MeasureNow(e);
-                }
-                e.sweep = e.shape.center - e.startCenter;
-            }
+            e.sweep = e.shape.center - e.startCenter;
             UpdateBroadphase(e);
-            AddGridItem(slot);
+            AddGridItem(static_cast<size_t>(slot));
         }
         BuildGrid();
         FindContacts();
@@ -1376,8 +1380,9 @@ struct PhysicsWorld::Impl {
     // rest.
     SpatialGrid grid;
     std::vector<GridItem> gridItems;
-    std::vector<PairData> moving;       // as they were when the grid was built
-    std::vector<int32_t> recentMovers;  // enabled on a body since then
+    std::vector<PairData> moving;           // as they were when the grid was built
+    std::vector<int32_t> recentMovers;      // enabled on a body since then
+    std::vector<int32_t> dynamicColliders;  // on dynamic bodies in this step, by slot
     btDbvt staticTree;
 
     std::vector<ColliderEntry> colliders;
