@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <tuple>
@@ -273,14 +274,12 @@ class FreeSlots {
 };
 
 struct PhysicsWorld::Impl {
-    // What the passes of every step read, in four lines; the rest is in SolidPart.
+    // What the passes of every step read, in four lines; the rest is in SolidPart. The first
+    // two hold all that the pair test and delivering a contact read.
     struct alignas(64) ColliderEntry {
         Collider* collider = nullptr;        // null while the slot is free
         const GameObject* object = nullptr;  // the collider's
-        btDbvtNode* leaf = nullptr;          // colliders without a body only
         uint64_t order = 0;
-        uint64_t group = ~uint64_t{0};
-        uint64_t mask = ~uint64_t{0};
         int32_t body = -1;
         bool trigger = false;
         bool dynamic = false;
@@ -290,13 +289,17 @@ struct PhysicsWorld::Impl {
         bool placed = false;       // whether shape was placed from placedPose and placedVolume
         ConvexShape shape;
         Vector3 sweep;
+        Vector3 startCenter;
+        uint64_t group = ~uint64_t{0};
+        uint64_t mask = ~uint64_t{0};
+        btDbvtNode* leaf = nullptr;  // colliders without a body only
         Aabb bounds;
         Pose placedPose;
         Volume placedVolume;
-        Vector3 startCenter;
     };
 
     static_assert(sizeof(ColliderEntry) == 256);
+    static_assert(offsetof(ColliderEntry, startCenter) + sizeof(Vector3) <= 2 * kLine);
 
     // What only the colliders in a tree or in the Bullet world need, by the same slot.
     struct SolidPart {
@@ -1013,22 +1016,16 @@ struct PhysicsWorld::Impl {
 
     // moving holds a packed copy of what the pair test reads, in the grid's numbering, so
     // the test runs through one small array in order.
-    // The grid's items and their packed copies are taken in slot order, as the colliders are
-    // brought up to date in one pass; BuildGrid then puts the copies in the grid's order
-    // (reading the colliders in that order would jump all over them in a large crowd).
-    void StartGridItems() {
-        gridItems.clear();
-        hotItems.clear();
-    }
+    void StartGridItems() { gridItems.clear(); }
     void AddGridItem(size_t slot) {
         const ColliderEntry& e = colliders[slot];
         if (e.collider && e.body >= 0) {
             gridItems.push_back({e.bounds, static_cast<int32_t>(slot), e.group, e.mask});
-            hotItems.push_back(Hot(static_cast<int32_t>(slot)));
         }
     }
-    // The copies are gathered in the grid's order, asking ahead for the ones to come: reads
-    // from all over the list overlap, where writes to all over it would wait in turn.
+    // The copies are gathered in the grid's order straight from the entries' first two lines,
+    // asking ahead for the ones to come: reads from all over the table overlap, where writes
+    // to all over the copies would wait in turn.
     void BuildGrid() {
         grid.Build(gridItems);
         const size_t n = grid.size();
@@ -1036,10 +1033,9 @@ struct PhysicsWorld::Impl {
         for (size_t number = 0; number < n; ++number) {
             if (number + kGatherAhead < n) {
                 const auto ahead = static_cast<int32_t>(number + kGatherAhead);
-                PrefetchSpan(&hotItems[static_cast<size_t>(grid.placeOf(ahead))], sizeof(PairData));
+                PrefetchSpan(&colliders[static_cast<size_t>(grid.idOf(ahead))], 2 * kLine);
             }
-            moving[number] =
-                hotItems[static_cast<size_t>(grid.placeOf(static_cast<int32_t>(number)))];
+            moving[number] = Hot(grid.idOf(static_cast<int32_t>(number)));
         }
         recentMovers.clear();
     }
@@ -1398,7 +1394,6 @@ struct PhysicsWorld::Impl {
     bool stepping = false;
 
     std::vector<Touch> touching;
-    std::vector<PairData> hotItems;  // what moving holds, in the order of gridItems
     PairSet touchedBefore;
     uint64_t firstUnkept = 0;     // registrations from here on are in no pair of touchedBefore
     std::vector<int32_t> toFile;  // slots waiting to join the static tree
