@@ -213,6 +213,8 @@ constexpr size_t kComponentsAhead = 8;
 constexpr size_t kLine = 64;
 // How many places ahead the copies for the pair test are asked for.
 constexpr size_t kGatherAhead = 8;
+// How many pairs ahead the set of last step's pairs is asked for.
+constexpr size_t kLookAhead = 8;
 constexpr size_t kLargestCollider =
     std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
 
@@ -368,6 +370,13 @@ struct PhysicsWorld::Impl {
                     i = (i + 1) & wrap_;
                 }
                 places_[i] = {t.low, t.high};
+            }
+        }
+        // The place a look-up of this pair will soon start at: a crowd's pairs lie all over
+        // the set.
+        [[gnu::always_inline]] void Prefetch(uint64_t low, uint64_t high) const {
+            if (!places_.empty()) {
+                __builtin_prefetch(&places_[Hash(low, high) & wrap_]);
             }
         }
         bool Contains(uint64_t low, uint64_t high) const {
@@ -1070,7 +1079,11 @@ struct PhysicsWorld::Impl {
 
         // Pairs touching now that did not touch in the previous step.
         contacts.clear();
-        for (const Touch& t : touching) {
+        for (size_t k = 0; k < touching.size(); ++k) {
+            if (k + kLookAhead < touching.size()) {
+                touchedBefore.Prefetch(touching[k + kLookAhead].low, touching[k + kLookAhead].high);
+            }
+            const Touch& t = touching[k];
             // A collider registered since the last pairs were kept is new to every pair: a
             // crowd's fresh bullets need no look-up.
             if (t.high < firstUnkept && touchedBefore.Contains(t.low, t.high)) {
