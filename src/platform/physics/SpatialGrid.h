@@ -60,11 +60,12 @@ class SpatialGrid {
         size_t finite = 0;
     };
     Cell CellOf(Vector3 p) const {
-        // Truncation is the floor here: below the origin clamps to the first cell anyway.
+        // Clamped as floats, without a branch: below the origin (or not a number) to the first
+        // cell, past the far side to the last. Truncation is the floor on what is left.
         const auto axis = [this](float v, float o, int32_t n) {
-            const float f = (v - o) * inverseCell_;
-            return f <= 0.0f ? 0
-                             : (f >= static_cast<float>(n - 1) ? n - 1 : static_cast<int32_t>(f));
+            const float f =
+                std::min(std::max(0.0f, (v - o) * inverseCell_), static_cast<float>(n - 1));
+            return static_cast<int32_t>(f);
         };
         return {axis(p.x, origin_.x, nx_), axis(p.y, origin_.y, ny_), axis(p.z, origin_.z, nz_)};
     }
