@@ -327,6 +327,7 @@ struct PhysicsWorld::Impl {
         float builtMass = 0.0f;
         // This step's move when it was a pure translation: its colliders just follow.
         bool onlyMoved = false;
+        bool kinematic = false;  // as read at the start of this step
         Vector3 moved;
     };
 
@@ -489,7 +490,10 @@ struct PhysicsWorld::Impl {
     // How the collider's body moves, read once a step: its delivery rank and whether it
     // sweeps.
     void ReadMotion(ColliderEntry& e) const {
-        e.rank = e.body < 0 ? 2 : (bodies[static_cast<size_t>(e.body)].body->isKinematic ? 1 : 0);
+        SetMotion(e, e.body >= 0 && bodies[static_cast<size_t>(e.body)].body->isKinematic);
+    }
+    static void SetMotion(ColliderEntry& e, bool kinematic) {
+        e.rank = e.body < 0 ? 2 : (kinematic ? 1 : 0);
         e.dynamic = e.rank == 0;
     }
 
@@ -738,6 +742,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             b.pose = WorldPose(*b.object);
+            b.kinematic = b.body->isKinematic;
             if (b.builtKinematic != b.body->isKinematic ||
                 (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
                 b.solidDirty = true;
@@ -756,7 +761,8 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             Collider& c = *e.collider;
-            ReadMotion(e);
+            // As the bodies were read just before: no need to ask each body again.
+            SetMotion(e, e.body >= 0 && bodies[static_cast<size_t>(e.body)].kinematic);
             e.trigger = c.isTrigger;
             ReadLayer(e);
             const Pose pose = WorldPose(c.gameObject());
