@@ -211,8 +211,8 @@ btDbvtVolume ToVolume(const Aabb& box) {
 constexpr size_t kDeliverAhead = 4;
 constexpr size_t kComponentsAhead = 8;
 constexpr size_t kLine = 64;
-// How many places ahead the copies for the pair test are asked for.
-constexpr size_t kGatherAhead = 8;
+// How many pairs ahead the pair test asks for the colliders' entries.
+constexpr size_t kTestAhead = 8;
 // How many pairs ahead the set of last step's pairs is asked for.
 constexpr size_t kLookAhead = 8;
 constexpr size_t kLargestCollider =
@@ -414,17 +414,10 @@ struct PhysicsWorld::Impl {
         return masks;
     }
 
-    // Only what the exact test and the delivery read: the grid has screened the pairs by
-    // layer and box already, and the pass over the tree finds those in the colliders.
-    struct PairData {
-        ConvexShape shape;
-        Vector3 sweep;  // zero unless on a dynamic body
-        uint64_t key;   // DeliveryKey
-        int32_t body;
-        int32_t slot;
-        bool trigger;
-
-        uint64_t order() const { return key & kOrderBits; }
+    // A pair the grid has screened by layer and box, by the slots of its colliders.
+    struct Screened {
+        int32_t first;
+        int32_t second;
     };
 
     // A new pair, in delivery order by its keys; each key holds its collider's registration
@@ -1007,30 +1000,27 @@ struct PhysicsWorld::Impl {
         return (uint64_t{e.rank} << 62) | e.order;
     }
 
-    PairData Hot(int32_t slot) const {
-        const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-        return {e.shape,  e.dynamic ? e.sweep : Vector3::zero(), DeliveryKey(e), e.body, slot,
-                e.trigger};
-    }
-
     static bool Meet(const ColliderEntry& x, const ColliderEntry& y) {
         return (x.mask & y.group) != 0 && (y.mask & x.group) != 0;
     }
 
-    // A pair whose layers meet and whose boxes overlap, as the grid hands them over.
-    void TestScreenedPair(const PairData& x, const PairData& y) {
+    // A pair whose layers meet and whose boxes overlap, as the grid hands them over. All it
+    // reads lies in the first two lines of each entry.
+    void TestScreenedPair(int32_t xs, int32_t ys) {
+        const ColliderEntry& x = colliders[static_cast<size_t>(xs)];
+        const ColliderEntry& y = colliders[static_cast<size_t>(ys)];
         if (!(x.trigger || y.trigger) || x.body == y.body ||
-            !ConvexOverlap(x.shape, y.shape, x.sweep, y.sweep)) {
+            !ConvexOverlap(x.shape, y.shape, x.dynamic ? x.sweep : Vector3::zero(),
+                           y.dynamic ? y.sweep : Vector3::zero())) {
             return;
         }
-        const uint64_t xo = x.order();
-        const uint64_t yo = y.order();
-        touching.push_back(xo < yo ? Touch{xo, yo, x.key, y.key, x.slot, y.slot}
-                                   : Touch{yo, xo, y.key, x.key, y.slot, x.slot});
+        const uint64_t xo = x.order;
+        const uint64_t yo = y.order;
+        const uint64_t xk = DeliveryKey(x);
+        const uint64_t yk = DeliveryKey(y);
+        touching.push_back(xo < yo ? Touch{xo, yo, xk, yk, xs, ys} : Touch{yo, xo, yk, xk, ys, xs});
     }
 
-    // moving holds a packed copy of what the pair test reads, in the grid's numbering, so
-    // the test runs through one small array in order.
     void StartGridItems() { gridItems.clear(); }
     void AddGridItem(size_t slot) {
         const ColliderEntry& e = colliders[slot];
@@ -1038,21 +1028,17 @@ struct PhysicsWorld::Impl {
             gridItems.push_back({e.bounds, static_cast<int32_t>(slot), e.group, e.mask});
         }
     }
-    // The copies are gathered in the grid's order straight from the entries' first two lines,
-    // asking ahead for the ones to come: reads from all over the table overlap, where writes
-    // to all over the copies would wait in turn.
     void BuildGrid() {
         grid.Build(gridItems);
-        const size_t n = grid.size();
-        moving.resize(n);
-        for (size_t number = 0; number < n; ++number) {
-            if (number + kGatherAhead < n) {
-                const auto ahead = static_cast<int32_t>(number + kGatherAhead);
-                PrefetchSpan(&colliders[static_cast<size_t>(grid.idOf(ahead))], 2 * kLine);
-            }
-            moving[number] = Hot(grid.idOf(static_cast<int32_t>(number)));
-        }
+        builtBefore = nextOrder;
         recentMovers.clear();
+    }
+
+    // Whether the grid's item with this number is still the registration it was built from
+    // (a collider enabled since is a new one, with a later number), and on a body.
+    bool InGrid(int32_t number) const {
+        const ColliderEntry& e = colliders[static_cast<size_t>(grid.idOf(number))];
+        return e.collider && e.body >= 0 && e.order < builtBefore;
     }
 
     // The pairs of moving colliders and those without a body, the few of the latter asking
@@ -1068,9 +1054,9 @@ struct PhysicsWorld::Impl {
             candidates.clear();
             grid.Query(s.bounds, [this](int32_t number) { candidates.push_back(number); });
             for (const int32_t number : candidates) {
-                const PairData& m = moving[static_cast<size_t>(number)];
-                if (Meet(colliders[static_cast<size_t>(m.slot)], s)) {
-                    TestScreenedPair(m, Hot(slot));
+                const int32_t m = grid.idOf(number);
+                if (Meet(colliders[static_cast<size_t>(m)], s)) {
+                    TestScreenedPair(m, slot);
                 }
             }
         }
@@ -1078,9 +1064,20 @@ struct PhysicsWorld::Impl {
 
     void FindContacts() {
         touching.clear();
+        // First the pairs, then their tests, asking for both entries a few pairs ahead: the
+        // colliders of a crowd's pairs lie all over their table.
+        screened.clear();
         grid.ForEachPair([this](int32_t a, int32_t b) {
-            TestScreenedPair(moving[static_cast<size_t>(a)], moving[static_cast<size_t>(b)]);
+            screened.push_back({grid.idOf(a), grid.idOf(b)});
         });
+        for (size_t k = 0; k < screened.size(); ++k) {
+            if (k + kTestAhead < screened.size()) {
+                const Screened& ahead = screened[k + kTestAhead];
+                PrefetchSpan(&colliders[static_cast<size_t>(ahead.first)], 2 * kLine);
+                PrefetchSpan(&colliders[static_cast<size_t>(ahead.second)], 2 * kLine);
+            }
+            TestScreenedPair(screened[k].first, screened[k].second);
+        }
         PairsWithStatic();
 
         // Pairs touching now that did not touch in the previous step.
@@ -1344,11 +1341,9 @@ struct PhysicsWorld::Impl {
         const ConvexShape query = ConvexShape::Sphere(center, radius);
         const Aabb box = query.Bounds();
         candidates.clear();
-        grid.Query(box, [this](int32_t id) {
-            const PairData& m = moving[static_cast<size_t>(id)];
-            const ColliderEntry& e = colliders[static_cast<size_t>(m.slot)];
-            if (e.collider && e.body >= 0 && e.order == m.order()) {
-                candidates.push_back(m.slot);
+        grid.Query(box, [this](int32_t number) {
+            if (InGrid(number)) {
+                candidates.push_back(grid.idOf(number));
             }
         });
         for (const int32_t slot : recentMovers) {
@@ -1395,7 +1390,8 @@ struct PhysicsWorld::Impl {
     // rest.
     SpatialGrid grid;
     std::vector<GridItem> gridItems;
-    std::vector<PairData> moving;           // as they were when the grid was built
+    uint64_t builtBefore = 0;  // the registrations the grid was built from are all below this
+    std::vector<Screened> screened;
     std::vector<int32_t> recentMovers;      // enabled on a body since then
     std::vector<int32_t> dynamicColliders;  // on dynamic bodies in this step, by slot
     btDbvt staticTree;
