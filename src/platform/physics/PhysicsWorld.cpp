@@ -209,6 +209,9 @@ btDbvtVolume ToVolume(const Aabb& box) {
 // components. (The passes over every collider and body go without: what they read from the
 // heap lies in the order they read it in.)
 constexpr size_t kDeliverAhead = 4;
+// Only for a step with this many contacts: the objects of fewer stay in the caches, and asking
+// for them costs more than it saves.
+constexpr size_t kDeliverAheadFrom = 4096;
 constexpr size_t kComponentsAhead = 8;
 constexpr size_t kLine = 64;
 // How many pairs ahead the pair test asks for the colliders' entries.
@@ -1221,8 +1224,11 @@ struct PhysicsWorld::Impl {
     void DeliverContacts() {
         // Handlers may enable, disable or destroy anything, so nothing is held across a call.
         delivering.swap(contacts);
+        const bool askAhead = delivering.size() >= kDeliverAheadFrom;
         for (size_t k = 0; k < delivering.size(); ++k) {
-            PrefetchContact(k);
+            if (askAhead) {
+                PrefetchContact(k);
+            }
             const Contact& c = delivering[k];
             Collider* a = Live(c.first, c.firstKey & kOrderBits);
             Collider* b = Live(c.second, c.secondKey & kOrderBits);
