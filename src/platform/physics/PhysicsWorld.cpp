@@ -209,9 +209,12 @@ btDbvtVolume ToVolume(const Aabb& box) {
 // components. (The passes over every collider and body go without: what they read from the
 // heap lies in the order they read it in.)
 constexpr size_t kDeliverAhead = 4;
-// Only for a step with this many contacts: the objects of fewer stay in the caches, and asking
-// for them costs more than it saves.
+// Only for a step with this many contacts, or with contacts this sparse among the colliders
+// (a large world where few touch: their objects have gone cold since they were last read);
+// the objects of a few thousand in a small world stay in the caches, and asking for them costs
+// more than it saves.
 constexpr size_t kDeliverAheadFrom = 4096;
+constexpr size_t kCollidersPerSparseContact = 8;
 constexpr size_t kComponentsAhead = 8;
 constexpr size_t kLine = 64;
 // How many pairs ahead the pair test asks for the colliders' entries.
@@ -1224,7 +1227,8 @@ struct PhysicsWorld::Impl {
     void DeliverContacts() {
         // Handlers may enable, disable or destroy anything, so nothing is held across a call.
         delivering.swap(contacts);
-        const bool askAhead = delivering.size() >= kDeliverAheadFrom;
+        const bool askAhead = delivering.size() >= kDeliverAheadFrom ||
+                              delivering.size() * kCollidersPerSparseContact <= liveColliders;
         for (size_t k = 0; k < delivering.size(); ++k) {
             if (askAhead) {
                 PrefetchContact(k);
