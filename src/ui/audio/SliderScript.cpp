@@ -38,9 +38,29 @@ Quaternion Facing(Vector3 d) {
 
 }  // namespace
 
+// Where the main camera stands, looked up by the first bar of each frame for every bar of the
+// frame: a crowd's bars each asking which camera is the main one and walking its parents
+// was a third of their work. The camera is moved by the aim, whose update comes before any
+// dinosaur's, and in LateUpdate.
+struct SliderScript::Viewpoint : WorldSubsystem {
+    explicit Viewpoint(World& /*world*/) {}
+    int64_t frame = -1;
+    bool found = false;
+    Vector3 position;
+};
+
 void SliderScript::Update() {
-    const Camera* camera = Camera::Main(world());
-    if (!camera) {
+    if (!viewpoint_) {
+        viewpoint_ = &world().Subsystem<Viewpoint>();
+    }
+    Viewpoint& view = *viewpoint_;
+    if (view.frame != world().time.frameCount) {
+        const Camera* camera = Camera::Main(world());
+        view.frame = world().time.frameCount;
+        view.found = camera != nullptr;
+        view.position = camera ? camera->worldPosition() : Vector3::zero();
+    }
+    if (!view.found) {
         return;
     }
     // What LookAt and then Rotate would do, with the parent's pose walked once instead of
@@ -54,7 +74,7 @@ void SliderScript::Update() {
         parentRotation = pose.rotation;
         position = pose.position + parentRotation * Vector3::Scale(pose.scale, t.localPosition);
     }
-    const Vector3 direction = camera->worldPosition() - position;
+    const Vector3 direction = view.position - position;
     if (direction.sqrMagnitude() > 0.0f) {
         const Quaternion facing = Facing(direction);
         t.localRotation =

@@ -46,6 +46,26 @@ TEST(SliderScript, TheWidgetShowsItsFrontToTheMainCamera) {
     }
 }
 
+TEST(SliderScript, EveryFrameFacesWhereTheCameraIsThen) {
+    World world;
+    GameObject& cameraObject = world.CreateObject("Main Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.AddComponent<Camera>();
+    GameObject& bar = world.CreateObject("Health Bar");
+    bar.transform.localPosition = Vector3(0.0f, 2.0f, 10.0f);
+    bar.AddComponent<SliderScript>();
+    for (const Vector3 at : {Vector3(10.0f, 5.0f, -3.0f), Vector3(-8.0f, 1.0f, 30.0f)}) {
+        cameraObject.transform.SetPosition(at);
+        world.Step(0.02f);
+        const Vector3 away = (bar.transform.position() - at).normalized();
+        EXPECT_NEAR(Vector3::Dot(bar.transform.forward(), away), 1.0f, 1e-5f);
+    }
+    cameraObject.SetActive(false);
+    const Quaternion before = bar.transform.rotation();
+    world.Step(0.02f);
+    EXPECT_EQ(bar.transform.rotation(), before) << "no main camera, no turn";
+}
+
 TEST(SliderScript, WithoutACameraNothingTurns) {
     World world;
     GameObject& bar = world.CreateObject("Health Bar");
