@@ -105,7 +105,7 @@ void GameObject::Attach(ComponentPtr component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
-    lookups_.clear();
+    ForgetLookups();
     if (isTemplate_) {
         return;
     }
@@ -113,6 +113,19 @@ void GameObject::Attach(ComponentPtr component) {
     if (activeInHierarchy_) {
         world_->Wake(c);
     }
+}
+
+void GameObject::Remember(Lookup lookup) const {
+    if (firstLookupCount_ < kFirstLookups) {
+        firstLookups_[firstLookupCount_++] = lookup;
+    } else {
+        moreLookups_.push_back(lookup);
+    }
+}
+
+void GameObject::ForgetLookups() {
+    firstLookupCount_ = 0;
+    moreLookups_.clear();
 }
 
 void GameObject::SendTriggerEnter(Collider& other) {
