@@ -1,6 +1,7 @@
 #include "ui/audio/SliderScript.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -75,12 +76,37 @@ void SliderScript::Update() {
         position = pose.position + parentRotation * Vector3::Scale(pose.scale, t.localPosition);
     }
     const Vector3 direction = view.position - position;
+    if (StillFacing(direction, parentRotation)) {
+        return;
+    }
+    turned_.valid = false;
     if (direction.sqrMagnitude() > 0.0f) {
         const Quaternion facing = Facing(direction);
         t.localRotation =
             parent ? (Quaternion::Inverse(parentRotation) * facing).normalized() : facing;
+        turned_ = {direction, parentRotation, t.localRotation * kHalfTurn, true};
     }
     t.localRotation = t.localRotation * kHalfTurn;
+}
+
+bool SliderScript::StillFacing(Vector3 direction, Quaternion parentRotation) const {
+    // A bar within half a degree of facing the camera looks no different from one facing it
+    // exactly, and a crowd's bars, walking straight to or from the camera, stay within it for
+    // many frames at a time: two cheap tests spare working the turn out anew. The view may
+    // have swung a quarter of a degree since the last turn, and the parent turned another
+    // quarter (rotations whose dot is at least the cosine of half an angle are that angle
+    // apart at most); the last turn is the reference, so the frames' small steps never add up.
+    constexpr float kSinSquared = 1.9e-5f;       // sin(0.25 degrees) squared
+    constexpr float kHalfCos = 1.0f - 2.38e-6f;  // cos(0.125 degrees)
+    if (!turned_.valid ||
+        std::memcmp(&turned_.localRotation, &transform().localRotation, sizeof(Quaternion)) != 0) {
+        return false;  // never turned, or turned since by someone else
+    }
+    const Vector3 before = turned_.direction;
+    return Vector3::Dot(direction, before) > 0.0f &&
+           Vector3::Cross(direction, before).sqrMagnitude() <=
+               kSinSquared * direction.sqrMagnitude() * before.sqrMagnitude() &&
+           std::fabs(Quaternion::Dot(parentRotation, turned_.parentRotation)) >= kHalfCos;
 }
 
 }  // namespace dg
