@@ -193,7 +193,7 @@ class GameObject : public Object {
     bool isTemplate_;
     bool pendingDestroy_ = false;
     // GetComponent's answers so far: the first ones here, the rest in the list.
-    static constexpr size_t kFirstLookups = 2;
+    static constexpr size_t kFirstLookups = 4;
     mutable uint32_t firstLookupCount_ = 0;
     mutable std::array<Lookup, kFirstLookups> firstLookups_{};
     mutable std::vector<Lookup> moreLookups_;
