@@ -1,6 +1,7 @@
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <ostream>
 #include <utility>
 
@@ -132,10 +133,20 @@ void GameObject::SendTriggerEnter(Collider& other) {
     // By index: a handler may add components to this object.
     constexpr size_t kMarked = 64;
     for (size_t i = 0; i < components_.size(); ++i) {
-        const uint64_t bit = i < kMarked ? uint64_t{1} << i : 0;
-        if ((quietOnTriggerEnter_ & bit) != 0) {
-            continue;
+        if (i < kMarked) {
+            // Straight on to the next one not known to be quiet: a dinosaur's body has one
+            // listener among its parts.
+            const uint64_t open = ~quietOnTriggerEnter_ >> i;
+            if (open == 0) {
+                i = kMarked - 1;
+                continue;
+            }
+            i += static_cast<size_t>(std::countr_zero(open));
+            if (i >= components_.size()) {
+                break;
+            }
         }
+        const uint64_t bit = i < kMarked ? uint64_t{1} << i : 0;
         Component& c = *components_[i];
         if (c.awoken_ && !c.destroyed_ && !c.noTriggerEnter_) {
             c.OnTriggerEnter(other);
