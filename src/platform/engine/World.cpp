@@ -216,7 +216,7 @@ void World::Destroy(GameObject& object) {
 }
 
 void World::ForgetInstance(const Component& c) {
-    std::erase_if(instances_, [&](const auto& kv) { return kv.second == &c; });
+    std::erase_if(instances_, [&](const InstanceEntry& e) { return e.component == &c; });
 }
 
 void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
