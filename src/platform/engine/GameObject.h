@@ -150,6 +150,9 @@ class GameObject : public Object {
 
     // Delivers a trigger contact to every component of this object.
     void SendTriggerEnter(Collider& other);
+    // Bit i is set once component i has shown it does nothing on a trigger's enter, so that
+    // whoever delivers contacts need not bring it into the caches beforehand.
+    uint64_t quietOnTriggerEnter() const { return quietOnTriggerEnter_; }
 
   private:
     friend class World;

@@ -1217,9 +1217,13 @@ struct PhysicsWorld::Impl {
             // Never empty: the collider is one of them.
             PrefetchSpan(o.components().data(), o.components().size() * sizeof(ComponentPtr));
         } else {
+            // Only those that will be asked: most of a body's parts never hear a trigger.
             const size_t n = std::min(o.components().size(), kComponentsAhead);
+            const uint64_t quiet = o.quietOnTriggerEnter();
             for (size_t i = 0; i < n; ++i) {
-                Prefetch(o.components()[i].get());
+                if ((quiet >> i & 1) == 0) {
+                    Prefetch(o.components()[i].get());
+                }
             }
         }
     }
