@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -61,5 +62,18 @@ struct ConvexShape {
 // ending where they are now (translations only). Shapes that just touch may go either way.
 bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA = Vector3::zero(),
                    Vector3 sweepB = Vector3::zero());
+
+// What the overlap test would otherwise work out from a shape in every pair: whether it is a
+// box, and along which of its edges its own sweep runs (-1 for none). Worked out once when the
+// shape and its sweep are placed, for the thousands of pairs a crowd tests.
+struct ShapeFacts {
+    bool box = false;
+    int8_t sweepEdge = -1;
+};
+ShapeFacts FactsOf(const ConvexShape& s, Vector3 sweep);
+
+// The same answer as above, from shapes whose facts were worked out with these sweeps.
+bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b, ShapeFacts factsB,
+                   Vector3 sweepA, Vector3 sweepB);
 
 }  // namespace dg

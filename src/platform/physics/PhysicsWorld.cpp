@@ -295,6 +295,7 @@ struct PhysicsWorld::Impl {
         bool filedStatic = false;  // in the tree of colliders without a body, or waiting for it
         bool hasSolid = false;     // whether its SolidPart has a shape
         bool placed = false;       // whether shape was placed from placedPose and placedVolume
+        ShapeFacts facts;          // of shape with its sweep, as last placed
         ConvexShape shape;
         Vector3 sweep;
         Vector3 startCenter;
@@ -519,6 +520,7 @@ struct PhysicsWorld::Impl {
         MeasureNow(e);
         e.sweep = Vector3::zero();
         e.bounds = e.shape.Bounds();
+        e.facts = FactsOf(e.shape, e.sweep);
         InsertLeaf(slot);
     }
 
@@ -723,6 +725,7 @@ struct PhysicsWorld::Impl {
 
     void UpdateBroadphase(ColliderEntry& e) {
         e.bounds = e.dynamic ? e.shape.SweptBounds(e.sweep) : e.shape.Bounds();
+        e.facts = FactsOf(e.shape, e.dynamic ? e.sweep : Vector3::zero());
         if (!e.leaf) {
             return;
         }
@@ -1016,7 +1019,8 @@ struct PhysicsWorld::Impl {
         const ColliderEntry& x = colliders[static_cast<size_t>(xs)];
         const ColliderEntry& y = colliders[static_cast<size_t>(ys)];
         if (!(x.trigger || y.trigger) || x.body == y.body ||
-            !ConvexOverlap(x.shape, y.shape, x.dynamic ? x.sweep : Vector3::zero(),
+            !ConvexOverlap(x.shape, x.facts, y.shape, y.facts,
+                           x.dynamic ? x.sweep : Vector3::zero(),
                            y.dynamic ? y.sweep : Vector3::zero())) {
             return;
         }

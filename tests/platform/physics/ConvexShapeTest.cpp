@@ -88,6 +88,27 @@ TEST(ConvexShape, AgreesWithReferenceDistanceOnRandomPairs) {
     EXPECT_GT(decided, 2800);
 }
 
+// A sweep along one of the shape's edges (as bullets fly), or anyhow.
+Vector3 RandomSweep(std::mt19937& rng, const ConvexShape& s) {
+    std::uniform_int_distribution<int> edge(0, 3);
+    const int k = edge(rng);
+    return k < s.generatorCount ? s.Generator(k) * 2.5f : RandomVector(rng, 6.0f);
+}
+
+TEST(ConvexShape, FactsWorkedOutAheadGiveTheSameAnswers) {
+    std::mt19937 rng(99);
+    for (int i = 0; i < 4000; ++i) {
+        const ConvexShape a = RandomShape(rng);
+        const ConvexShape b = RandomShape(rng);
+        // Both still, one of them moving, or both.
+        const Vector3 sweepA = i % 4 == 1 || i % 4 == 3 ? RandomSweep(rng, a) : Vector3::zero();
+        const Vector3 sweepB = i % 4 >= 2 ? RandomSweep(rng, b) : Vector3::zero();
+        EXPECT_EQ(ConvexOverlap(a, FactsOf(a, sweepA), b, FactsOf(b, sweepB), sweepA, sweepB),
+                  ConvexOverlap(a, b, sweepA, sweepB))
+            << "case " << i;
+    }
+}
+
 struct OverlapCase {
     const char* name;
     ConvexShape a;
