@@ -673,15 +673,18 @@ bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA, V
 
 namespace dg {
 
-ShapeFacts FactsOf(const ConvexShape& s, Vector3 sweep) {
-    ShapeFacts facts;
-    facts.box = IsBox(s);
+bool ShapeFacts::BoxOf(const ConvexShape& s) {
+    return IsBox(s);
+}
+
+int8_t ShapeFacts::SweepEdgeOf(const ConvexShape& s, Vector3 sweep) {
     // The very half sweep a pair with a still shape makes.
     const V h = HalfSweep(sweep, V::zero());
-    if (Dot(h, h) > 0.0f) {
-        facts.sweepEdge = static_cast<int8_t>(SweepEdge(s.axes, s.generatorCount, h));
-    }
-    return facts;
+    return Dot(h, h) > 0.0f ? static_cast<int8_t>(SweepEdge(s.axes, s.generatorCount, h)) : -1;
+}
+
+ShapeFacts FactsOf(const ConvexShape& s, Vector3 sweep) {
+    return {ShapeFacts::BoxOf(s), ShapeFacts::SweepEdgeOf(s, sweep)};
 }
 
 bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b, ShapeFacts factsB,

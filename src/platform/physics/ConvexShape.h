@@ -69,6 +69,11 @@ bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA = 
 struct ShapeFacts {
     bool box = false;
     int8_t sweepEdge = -1;
+
+    // Once when the shape is placed anew: moving it keeps this.
+    static bool BoxOf(const ConvexShape& s);
+    // Once its sweep is known; -1 too for a still shape.
+    static int8_t SweepEdgeOf(const ConvexShape& s, Vector3 sweep);
 };
 ShapeFacts FactsOf(const ConvexShape& s, Vector3 sweep);
 

@@ -518,9 +518,8 @@ struct PhysicsWorld::Impl {
         ++liveColliders;
         SetBody(slot, FindBody(c));
         MeasureNow(e);
-        e.sweep = Vector3::zero();
+        Hold(e);
         e.bounds = e.shape.Bounds();
-        e.facts = FactsOf(e.shape, e.sweep);
         InsertLeaf(slot);
     }
 
@@ -700,6 +699,11 @@ struct PhysicsWorld::Impl {
 
     // --- per-step synchronisation -------------------------------------------------------
 
+    static void Hold(ColliderEntry& e) {
+        e.sweep = Vector3::zero();
+        e.facts.sweepEdge = -1;
+    }
+
     void MeasureNow(ColliderEntry& e) {
         const Pose pose = WorldPose(e.collider->gameObject());
         PlaceShape(e, Measure(*e.collider, pose.scale), pose);
@@ -717,6 +721,7 @@ struct PhysicsWorld::Impl {
             e.shape.center = PlacedCenter(volume, pose.position, pose.rotation);
         } else {
             e.shape = Place(volume, pose.position, pose.rotation);
+            e.facts.box = ShapeFacts::BoxOf(e.shape);
         }
         e.placedPose = pose;
         e.placedVolume = volume;
@@ -725,7 +730,6 @@ struct PhysicsWorld::Impl {
 
     void UpdateBroadphase(ColliderEntry& e) {
         e.bounds = e.dynamic ? e.shape.SweptBounds(e.sweep) : e.shape.Bounds();
-        e.facts = FactsOf(e.shape, e.dynamic ? e.sweep : Vector3::zero());
         if (!e.leaf) {
             return;
         }
@@ -771,7 +775,7 @@ struct PhysicsWorld::Impl {
             const Volume volume = Measure(c, pose.scale);
             PlaceShape(e, volume, pose);
             e.startCenter = e.shape.center;
-            e.sweep = Vector3::zero();
+            Hold(e);
             if (!c.isTrigger) {
                 SyncSolid(e, volume, pose);
             } else if (e.hasSolid) {
@@ -1283,6 +1287,7 @@ struct PhysicsWorld::Impl {
                 MeasureNow(e);
             }
             e.sweep = e.shape.center - e.startCenter;
+            e.facts.sweepEdge = ShapeFacts::SweepEdgeOf(e.shape, e.sweep);
             UpdateBroadphase(e);
             AddGridItem(static_cast<size_t>(slot));
         }
@@ -1300,7 +1305,7 @@ struct PhysicsWorld::Impl {
             if (e.collider) {
                 ReadMotion(e);
                 MeasureNow(e);
-                e.sweep = Vector3::zero();
+                Hold(e);
                 UpdateBroadphase(e);
                 AddGridItem(slot);
             }
