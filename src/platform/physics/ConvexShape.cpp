@@ -700,6 +700,25 @@ bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b
         const bool folded = FoldSweep(a, factsA, ea, b, factsB, eb, h, onlyAMoves, onlyBMoves);
         return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, !folded && Dot(h, h) > 0.0f ? h : V{});
     }
+    // A box against a capsule or sphere (a crowd's bullets against its dinosaurs) the same way
+    // as the closed forms, reading both shapes where they lie.
+    const ConvexShape& round = factsA.box ? b : a;
+    if (factsA.box != factsB.box && round.generatorCount <= 1) {
+        std::array<float, 3> ea = a.extents;
+        std::array<float, 3> eb = b.extents;
+        const bool folded = FoldSweep(a, factsA, ea, b, factsB, eb, h, onlyAMoves, onlyBMoves);
+        const V rest = folded ? V{} : h;
+        const bool restMoves = Dot(rest, rest) > 0.0f;
+        if (round.generatorCount == 1 && restMoves) {
+            return ConvexOverlap(a, b, sweepA, sweepB);  // two segments: the search
+        }
+        const std::array<float, 3>& roundExtents = factsA.box ? eb : ea;
+        const V segment = round.generatorCount == 1 ? round.axes[0] * roundExtents[0]
+                          : restMoves               ? rest
+                                                    : V{};
+        return factsA.box ? SegmentNearBox(-c, segment, {a.axes, ea}, reach)
+                          : SegmentNearBox(c, segment, {b.axes, eb}, reach);
+    }
     return ConvexOverlap(a, b, sweepA, sweepB);
 }
 
