@@ -692,34 +692,30 @@ bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b
     const V h = HalfSweep(sweepA, sweepB);
     const V c = a.center - b.center - h;
     const float reach = a.radius + b.radius;
-    const bool onlyAMoves = Still(sweepB);
-    const bool onlyBMoves = Still(sweepA);
-    if (reach == 0.0f && factsA.box && factsB.box) {
-        std::array<float, 3> ea = a.extents;
-        std::array<float, 3> eb = b.extents;
-        const bool folded = FoldSweep(a, factsA, ea, b, factsB, eb, h, onlyAMoves, onlyBMoves);
-        return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, !folded && Dot(h, h) > 0.0f ? h : V{});
-    }
-    // A box against a capsule or sphere (a crowd's bullets against its dinosaurs) the same way
-    // as the closed forms, reading both shapes where they lie.
+    // Two boxes (a crowd's bullets against its dinosaurs), or a box against a capsule or
+    // sphere, the same way as the closed forms, reading both shapes where they lie.
+    const bool boxes = reach == 0.0f && factsA.box && factsB.box;
     const ConvexShape& round = factsA.box ? b : a;
-    if (factsA.box != factsB.box && round.generatorCount <= 1) {
-        std::array<float, 3> ea = a.extents;
-        std::array<float, 3> eb = b.extents;
-        const bool folded = FoldSweep(a, factsA, ea, b, factsB, eb, h, onlyAMoves, onlyBMoves);
-        const V rest = folded ? V{} : h;
-        const bool restMoves = Dot(rest, rest) > 0.0f;
-        if (round.generatorCount == 1 && restMoves) {
-            return ConvexOverlap(a, b, sweepA, sweepB);  // two segments: the search
-        }
-        const std::array<float, 3>& roundExtents = factsA.box ? eb : ea;
-        const V segment = round.generatorCount == 1 ? round.axes[0] * roundExtents[0]
-                          : restMoves               ? rest
-                                                    : V{};
-        return factsA.box ? SegmentNearBox(-c, segment, {a.axes, ea}, reach)
-                          : SegmentNearBox(c, segment, {b.axes, eb}, reach);
+    if (!boxes && (factsA.box == factsB.box || round.generatorCount > 1)) {
+        return ConvexOverlap(a, b, sweepA, sweepB);
     }
-    return ConvexOverlap(a, b, sweepA, sweepB);
+    std::array<float, 3> ea = a.extents;
+    std::array<float, 3> eb = b.extents;
+    const bool folded = FoldSweep(a, factsA, ea, b, factsB, eb, h, Still(sweepB), Still(sweepA));
+    const V rest = folded ? V{} : h;
+    const bool restMoves = Dot(rest, rest) > 0.0f;
+    if (boxes) {
+        return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, restMoves ? rest : V{});
+    }
+    if (round.generatorCount == 1 && restMoves) {
+        return ConvexOverlap(a, b, sweepA, sweepB);  // two segments: the search
+    }
+    const std::array<float, 3>& roundExtents = factsA.box ? eb : ea;
+    const V segment = round.generatorCount == 1 ? round.axes[0] * roundExtents[0]
+                      : restMoves               ? rest
+                                                : V{};
+    return factsA.box ? SegmentNearBox(-c, segment, {a.axes, ea}, reach)
+                      : SegmentNearBox(c, segment, {b.axes, eb}, reach);
 }
 
 }  // namespace dg
