@@ -472,30 +472,17 @@ bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
     return true;
 }
 
-// The edge of the shape the sweep h runs along, -1 for none.
-int SweepEdge(const std::array<V, 3>& axes, int count, V h) {
-    const float hh = Dot(h, h);
-    for (int i = 0; i < count; ++i) {
-        const V cross = V::Cross(axes[static_cast<size_t>(i)], h);
-        if (Dot(cross, cross) <= 1e-10f * hh) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-void Lengthen(const std::array<V, 3>& axes, std::array<float, 3>& extents, int edge, V h) {
-    extents[static_cast<size_t>(edge)] += std::fabs(Dot(axes[static_cast<size_t>(edge)], h));
-}
-
 // A sweep along one of the shape's own edges (a bullet flying lengthwise) only lengthens it.
 bool MergeSweep(const std::array<V, 3>& axes, std::array<float, 3>& extents, int count, V h) {
-    const int edge = SweepEdge(axes, count, h);
-    if (edge < 0) {
-        return false;
+    const float hh = Dot(h, h);
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+        const V cross = V::Cross(axes[i], h);
+        if (Dot(cross, cross) <= 1e-10f * hh) {
+            extents[i] += std::fabs(Dot(axes[i], h));
+            return true;
+        }
     }
-    Lengthen(axes, extents, edge, h);
-    return true;
+    return false;
 }
 
 bool MergeSweep(ConvexShape& s, V h) {
@@ -536,35 +523,6 @@ bool ClosedForm(V c, const ConvexShape& a, const ConvexShape& b, V h, float reac
     }
     if (boxA && boxB && count <= 1 && reach == 0.0f) {
         result = BoxesOverlap(c, {a.axes, a.extents}, {b.axes, b.extents}, segments[0]);
-        return true;
-    }
-    return false;
-}
-
-// The relative half sweep of a pair, as the overlap test makes it.
-V HalfSweep(V sweepA, V sweepB) {
-    return (sweepA - sweepB) * 0.5f;
-}
-
-bool Still(V sweep) {
-    return sweep.x == 0.0f && sweep.y == 0.0f && sweep.z == 0.0f;
-}
-
-// MergeSweep on a, then on b, into their extents ea and eb, reading the edge from a shape's
-// facts where the other stands still: h is then that shape's own half sweep.
-bool FoldSweep(const ConvexShape& a, ShapeFacts fa, std::array<float, 3>& ea, const ConvexShape& b,
-               ShapeFacts fb, std::array<float, 3>& eb, V h, bool onlyAMoves, bool onlyBMoves) {
-    if (!(Dot(h, h) > 0.0f)) {
-        return false;
-    }
-    const int edgeA = onlyAMoves ? fa.sweepEdge : SweepEdge(a.axes, a.generatorCount, h);
-    if (edgeA >= 0) {
-        Lengthen(a.axes, ea, edgeA, h);
-        return true;
-    }
-    const int edgeB = onlyBMoves ? fb.sweepEdge : SweepEdge(b.axes, b.generatorCount, h);
-    if (edgeB >= 0) {
-        Lengthen(b.axes, eb, edgeB, h);
         return true;
     }
     return false;
@@ -669,27 +627,13 @@ bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA, V
     return OriginWithin(z);
 }
 
-}  // namespace dg
-
-namespace dg {
-
-bool ShapeFacts::BoxOf(const ConvexShape& s) {
-    return IsBox(s);
-}
-
-int8_t ShapeFacts::SweepEdgeOf(const ConvexShape& s, Vector3 sweep) {
-    // The very half sweep a pair with a still shape makes.
-    const V h = HalfSweep(sweep, V::zero());
-    return Dot(h, h) > 0.0f ? static_cast<int8_t>(SweepEdge(s.axes, s.generatorCount, h)) : -1;
-}
-
-ShapeFacts FactsOf(const ConvexShape& s, Vector3 sweep) {
-    return {ShapeFacts::BoxOf(s), ShapeFacts::SweepEdgeOf(s, sweep)};
+ShapeFacts FactsOf(const ConvexShape& s) {
+    return {IsBox(s)};
 }
 
 bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b, ShapeFacts factsB,
                    Vector3 sweepA, Vector3 sweepB) {
-    const V h = HalfSweep(sweepA, sweepB);
+    const V h = (sweepA - sweepB) * 0.5f;
     const V c = a.center - b.center - h;
     const float reach = a.radius + b.radius;
     // Two boxes (a crowd's bullets against its dinosaurs), or a box against a capsule or
@@ -701,7 +645,9 @@ bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b
     }
     std::array<float, 3> ea = a.extents;
     std::array<float, 3> eb = b.extents;
-    const bool folded = FoldSweep(a, factsA, ea, b, factsB, eb, h, Still(sweepB), Still(sweepA));
+    // As below: a sweep along an edge of either folds into that edge.
+    const bool folded = Dot(h, h) > 0.0f && (MergeSweep(a.axes, ea, a.generatorCount, h) ||
+                                             MergeSweep(b.axes, eb, b.generatorCount, h));
     const V rest = folded ? V{} : h;
     const bool restMoves = Dot(rest, rest) > 0.0f;
     if (boxes) {

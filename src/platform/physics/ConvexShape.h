@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -64,20 +63,14 @@ bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA = 
                    Vector3 sweepB = Vector3::zero());
 
 // What the overlap test would otherwise work out from a shape in every pair: whether it is a
-// box, and along which of its edges its own sweep runs (-1 for none). Worked out once when the
-// shape and its sweep are placed, for the thousands of pairs a crowd tests.
+// box. Worked out once when the shape is placed anew (moving it keeps it), for the thousands
+// of pairs a crowd tests.
 struct ShapeFacts {
     bool box = false;
-    int8_t sweepEdge = -1;
-
-    // Once when the shape is placed anew: moving it keeps this.
-    static bool BoxOf(const ConvexShape& s);
-    // Once its sweep is known; -1 too for a still shape.
-    static int8_t SweepEdgeOf(const ConvexShape& s, Vector3 sweep);
 };
-ShapeFacts FactsOf(const ConvexShape& s, Vector3 sweep);
+ShapeFacts FactsOf(const ConvexShape& s);
 
-// The same answer as above, from shapes whose facts were worked out with these sweeps.
+// The same answer as above, from the shapes' facts.
 bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b, ShapeFacts factsB,
                    Vector3 sweepA, Vector3 sweepB);
 

@@ -295,7 +295,7 @@ struct PhysicsWorld::Impl {
         bool filedStatic = false;  // in the tree of colliders without a body, or waiting for it
         bool hasSolid = false;     // whether its SolidPart has a shape
         bool placed = false;       // whether shape was placed from placedPose and placedVolume
-        ShapeFacts facts;          // of shape with its sweep, as last placed
+        ShapeFacts facts;          // of shape, as last placed anew
         ConvexShape shape;
         Vector3 sweep;
         Vector3 startCenter;
@@ -518,7 +518,7 @@ struct PhysicsWorld::Impl {
         ++liveColliders;
         SetBody(slot, FindBody(c));
         MeasureNow(e);
-        Hold(e);
+        e.sweep = Vector3::zero();
         e.bounds = e.shape.Bounds();
         InsertLeaf(slot);
     }
@@ -699,11 +699,6 @@ struct PhysicsWorld::Impl {
 
     // --- per-step synchronisation -------------------------------------------------------
 
-    static void Hold(ColliderEntry& e) {
-        e.sweep = Vector3::zero();
-        e.facts.sweepEdge = -1;
-    }
-
     void MeasureNow(ColliderEntry& e) {
         const Pose pose = WorldPose(e.collider->gameObject());
         PlaceShape(e, Measure(*e.collider, pose.scale), pose);
@@ -721,7 +716,7 @@ struct PhysicsWorld::Impl {
             e.shape.center = PlacedCenter(volume, pose.position, pose.rotation);
         } else {
             e.shape = Place(volume, pose.position, pose.rotation);
-            e.facts.box = ShapeFacts::BoxOf(e.shape);
+            e.facts = FactsOf(e.shape);
         }
         e.placedPose = pose;
         e.placedVolume = volume;
@@ -775,7 +770,7 @@ struct PhysicsWorld::Impl {
             const Volume volume = Measure(c, pose.scale);
             PlaceShape(e, volume, pose);
             e.startCenter = e.shape.center;
-            Hold(e);
+            e.sweep = Vector3::zero();
             if (!c.isTrigger) {
                 SyncSolid(e, volume, pose);
             } else if (e.hasSolid) {
@@ -1287,7 +1282,6 @@ struct PhysicsWorld::Impl {
                 MeasureNow(e);
             }
             e.sweep = e.shape.center - e.startCenter;
-            e.facts.sweepEdge = ShapeFacts::SweepEdgeOf(e.shape, e.sweep);
             UpdateBroadphase(e);
             AddGridItem(static_cast<size_t>(slot));
         }
@@ -1305,7 +1299,7 @@ struct PhysicsWorld::Impl {
             if (e.collider) {
                 ReadMotion(e);
                 MeasureNow(e);
-                Hold(e);
+                e.sweep = Vector3::zero();
                 UpdateBroadphase(e);
                 AddGridItem(slot);
             }

@@ -103,7 +103,7 @@ TEST(ConvexShape, FactsWorkedOutAheadGiveTheSameAnswers) {
         // Both still, one of them moving, or both.
         const Vector3 sweepA = i % 4 == 1 || i % 4 == 3 ? RandomSweep(rng, a) : Vector3::zero();
         const Vector3 sweepB = i % 4 >= 2 ? RandomSweep(rng, b) : Vector3::zero();
-        EXPECT_EQ(ConvexOverlap(a, FactsOf(a, sweepA), b, FactsOf(b, sweepB), sweepA, sweepB),
+        EXPECT_EQ(ConvexOverlap(a, FactsOf(a), b, FactsOf(b), sweepA, sweepB),
                   ConvexOverlap(a, b, sweepA, sweepB))
             << "case " << i;
     }
