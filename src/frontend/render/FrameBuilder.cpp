@@ -223,10 +223,19 @@ Frustum ViewFrustum(const Camera& camera, const FrameData& out) {
     return frustum;
 }
 
-// The world values of a transform, read once: an object at the root has its own.
+// The world values of a transform, read once: an object at the root has its own, and one a
+// level below (a dinosaur's health bar) is worked out as Transform does, step for step.
 Transform::WorldPose PoseOf(const Transform& t) {
-    return t.parent() ? t.worldPose()
-                      : Transform::WorldPose{t.localPosition, t.localRotation, t.localScale};
+    const Transform* parent = t.parent();
+    if (!parent) {
+        return {t.localPosition, t.localRotation, t.localScale};
+    }
+    if (parent->parent()) {
+        return t.worldPose();
+    }
+    const Transform::WorldPose up{parent->localPosition, parent->localRotation, parent->localScale};
+    return {up.position + up.rotation * Vector3::Scale(up.scale, t.localPosition),
+            up.rotation * t.localRotation, Vector3::Scale(up.scale, t.localScale)};
 }
 
 // The first-person gun is held in the camera's frame: it turns with the view and never drifts.
