@@ -38,6 +38,7 @@ void EffectsManager::DestroyEverything() {
         }
     }
     effectPoolDictionary.clear();
+    lastAsked_.queue = nullptr;
 }
 
 void EffectsManager::StartLevel(int /*levelId*/) {
@@ -90,13 +91,41 @@ GameObject* EffectsManager::SpawnEffect(const std::string& effectName, Vector3 p
         world().log.Warning("Effect with name " + effectName + " doesn't exist.");
         return nullptr;
     }
-    auto& queue = it->second;
+    if (!HasIdle(it->second)) {
+        throw EffectPoolExhausted(effectName);
+    }
+    return &Play(it->second, effectName, position, rotation);
+}
+
+EffectsManager::Spawn EffectsManager::TrySpawnEffect(std::string_view effectName, Vector3 position,
+                                                     Quaternion rotation) {
+    // A crowd's hits ask for the same effect one after another: its queue is remembered
+    // (the dictionary keeps its elements in place until it is cleared).
+    if (!lastAsked_.queue || lastAsked_.name != effectName) {
+        const auto it = effectPoolDictionary.find(std::string(effectName));
+        if (it == effectPoolDictionary.end()) {
+            return Spawn::Unknown;
+        }
+        lastAsked_.name = it->first;
+        lastAsked_.queue = &it->second;
+    }
+    std::deque<Ref<GameObject>>& queue = *lastAsked_.queue;
+    if (!HasIdle(queue)) {
+        return Spawn::AllPlaying;
+    }
+    Play(queue, lastAsked_.name, position, rotation);
+    return Spawn::Played;
+}
+
+bool EffectsManager::HasIdle(std::deque<Ref<GameObject>>& queue) {
     while (!queue.empty() && !queue.front()) {
         queue.pop_front();  // destroyed behind the pool's back; it cannot play again
     }
-    if (queue.empty()) {
-        throw EffectPoolExhausted(effectName);
-    }
+    return !queue.empty();
+}
+
+GameObject& EffectsManager::Play(std::deque<Ref<GameObject>>& queue, const std::string& effectName,
+                                 Vector3 position, Quaternion rotation) {
     Ref<GameObject> ref = queue.front();
     queue.pop_front();
     GameObject& obj = *ref;
@@ -106,7 +135,7 @@ GameObject* EffectsManager::SpawnEffect(const std::string& effectName, Vector3 p
     activeEffects.push_back(ref);
     const auto* particles = obj.GetComponent<ParticleSystem>();
     StartRoutine(ReturnEffect(ref, particles ? particles->duration : 0.0f));
-    return &obj;
+    return obj;
 }
 
 Routine EffectsManager::ReturnEffect(Ref<GameObject> effect, float duration) {

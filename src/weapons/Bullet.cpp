@@ -1,5 +1,8 @@
 #include "weapons/Bullet.h"
 
+#include <string>
+#include <string_view>
+
 #include "level/EffectsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -8,15 +11,9 @@
 namespace dg {
 namespace {
 
-constexpr const char* kDirt = "Bullet Dirt";
+constexpr std::string_view kDirt = "Bullet Dirt";
 
-// A burst of hits finds every dirt effect still playing, and a throw per hit would cost more
-// than the rest of the contact. A configured pool with nothing idle is full; only then is the
-// answer known without asking the pool.
-bool DirtIsAllPlaying(const EffectsManager& effects) {
-    if (effects.IdleCount(kDirt) != 0) {
-        return false;
-    }
+bool DirtIsConfigured(const EffectsManager& effects) {
     for (const EffectsManager::EffectPool& pool : effects.effectPools) {
         if (pool.effectName == kDirt) {
             return true;
@@ -35,14 +32,23 @@ void Bullet::OnTriggerEnter(Collider& other) {
     if (!effects) {
         return;
     }
-    if (DirtIsAllPlaying(*effects)) {
-        world().log.Info("Too many bullets");
-        return;
-    }
-    try {
-        effects->SpawnEffect(kDirt, transform().position(), Quaternion::identity());
-    } catch (const EffectPoolExhausted&) {
-        world().log.Info("Too many bullets");
+    // A burst of hits finds every dirt effect still playing: asked once, without a throw or
+    // a second look-up, as that is most hits of a crowd. A configured pool not yet filled (or
+    // emptied at the level's end) counts as full, not unknown.
+    switch (effects->TrySpawnEffect(kDirt, transform().position(), Quaternion::identity())) {
+        case EffectsManager::Spawn::Played:
+            return;
+        case EffectsManager::Spawn::AllPlaying:
+            world().log.Info("Too many bullets");
+            return;
+        case EffectsManager::Spawn::Unknown:
+            if (DirtIsConfigured(*effects)) {
+                world().log.Info("Too many bullets");
+            } else {
+                effects->SpawnEffect(std::string(kDirt), transform().position(),
+                                     Quaternion::identity());
+            }
+            return;
     }
 }
 

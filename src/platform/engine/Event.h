@@ -37,6 +37,7 @@ class Event {
         for (Entry& e : entries_) {
             if (e.id == id) {
                 e.removed = true;
+                anyRemoved_ = true;
             }
         }
         Compact();
@@ -60,6 +61,9 @@ class Event {
 
     void Raise(Args... args) {
         const size_t count = entries_.size();
+        if (count == 0) {
+            return;  // a health bar's change, heard by nobody, on every hit of a crowd
+        }
         ++raising_;
         struct Guard {
             Event& event;
@@ -76,6 +80,7 @@ class Event {
             }
             if (e.owned && e.owner.expired()) {
                 e.removed = true;
+                anyRemoved_ = true;
                 continue;
             }
             e.handler(args...);
@@ -93,15 +98,17 @@ class Event {
     };
 
     void Compact() {
-        if (raising_ > 0) {
+        if (raising_ > 0 || !anyRemoved_) {
             return;
         }
         std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+        anyRemoved_ = false;
     }
 
     std::deque<Entry> entries_;
     Id nextId_ = 1;
     int raising_ = 0;
+    bool anyRemoved_ = false;  // an entry waits to be erased
 };
 
 }  // namespace dg

@@ -1,6 +1,7 @@
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <ostream>
 #include <utility>
 
@@ -105,7 +106,7 @@ void GameObject::Attach(ComponentPtr component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
-    lookups_.clear();
+    ForgetLookups();
     if (isTemplate_) {
         return;
     }
@@ -115,14 +116,37 @@ void GameObject::Attach(ComponentPtr component) {
     }
 }
 
+void GameObject::Remember(Lookup lookup) const {
+    if (firstLookupCount_ < kFirstLookups) {
+        firstLookups_[firstLookupCount_++] = lookup;
+    } else {
+        moreLookups_.push_back(lookup);
+    }
+}
+
+void GameObject::ForgetLookups() {
+    firstLookupCount_ = 0;
+    moreLookups_.clear();
+}
+
 void GameObject::SendTriggerEnter(Collider& other) {
     // By index: a handler may add components to this object.
     constexpr size_t kMarked = 64;
     for (size_t i = 0; i < components_.size(); ++i) {
-        const uint64_t bit = i < kMarked ? uint64_t{1} << i : 0;
-        if ((quietOnTriggerEnter_ & bit) != 0) {
-            continue;
+        if (i < kMarked) {
+            // Straight on to the next one not known to be quiet: a dinosaur's body has one
+            // listener among its parts.
+            const uint64_t open = ~quietOnTriggerEnter_ >> i;
+            if (open == 0) {
+                i = kMarked - 1;
+                continue;
+            }
+            i += static_cast<size_t>(std::countr_zero(open));
+            if (i >= components_.size()) {
+                break;
+            }
         }
+        const uint64_t bit = i < kMarked ? uint64_t{1} << i : 0;
         Component& c = *components_[i];
         if (c.awoken_ && !c.destroyed_ && !c.noTriggerEnter_) {
             c.OnTriggerEnter(other);

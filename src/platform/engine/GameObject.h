@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -77,10 +78,19 @@ class GameObject : public Object {
     // Each answer is kept until a component is added (none is ever taken away on its own):
     // widgets and game code ask the same few types of the same objects every frame, and a
     // dynamic_cast down the list each time was the larger part of drawing the interface.
+    //
+    // The first few answers are kept in the object itself: a crowd's per-frame code asks one
+    // type of each of thousands of objects, and a list of its own was one more place in memory
+    // to fetch for each.
     template <class T>
     T* GetComponent() const {
         const std::type_info* type = &typeid(T);
-        for (const Lookup& known : lookups_) {
+        for (size_t i = 0; i < firstLookupCount_; ++i) {
+            if (firstLookups_[i].type == type) {
+                return static_cast<T*>(const_cast<void*>(firstLookups_[i].found));
+            }
+        }
+        for (const Lookup& known : moreLookups_) {
             if (known.type == type) {
                 return static_cast<T*>(const_cast<void*>(known.found));
             }
@@ -92,7 +102,7 @@ class GameObject : public Object {
                 break;
             }
         }
-        lookups_.push_back({type, found});
+        Remember({type, found});
         return found;
     }
     template <class T>
@@ -140,6 +150,9 @@ class GameObject : public Object {
 
     // Delivers a trigger contact to every component of this object.
     void SendTriggerEnter(Collider& other);
+    // Bit i is set once component i has shown it does nothing on a trigger's enter, so that
+    // whoever delivers contacts need not bring it into the caches beforehand.
+    uint64_t quietOnTriggerEnter() const { return quietOnTriggerEnter_; }
 
   private:
     friend class World;
@@ -176,11 +189,17 @@ class GameObject : public Object {
         const std::type_info* type;
         const void* found;
     };
-    mutable std::vector<Lookup> lookups_;  // GetComponent's answers so far
+    void Remember(Lookup lookup) const;
+    void ForgetLookups();
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_;
     bool pendingDestroy_ = false;
+    // GetComponent's answers so far: the first ones here, the rest in the list.
+    static constexpr size_t kFirstLookups = 4;
+    mutable uint32_t firstLookupCount_ = 0;
+    mutable std::array<Lookup, kFirstLookups> firstLookups_{};
+    mutable std::vector<Lookup> moreLookups_;
 };
 
 template <class T>

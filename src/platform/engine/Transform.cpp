@@ -24,10 +24,16 @@ Transform::WorldPose Transform::worldPose() const {
     // Root first, each level applied to what is above it: the same operations in the same
     // order as asking each parent for its own position, rotation and scale, but the chain is
     // walked once rather than once per level for each of the three.
-    std::array<const Transform*, kInlineDepth> inlineChain{};
+    const Transform* const up = parent();
+    if (!up) {
+        return {localPosition, localRotation, localScale};  // a root: a dinosaur, asked often
+    }
+    std::array<const Transform*, kInlineDepth> inlineChain;
+    inlineChain[0] = this;
+    inlineChain[1] = up;
     std::vector<const Transform*> deepChain;
-    size_t depth = 0;
-    for (const Transform* t = this; t; t = t->parent()) {
+    size_t depth = 2;
+    for (const Transform* t = up->parent(); t; t = t->parent()) {
         if (depth < kInlineDepth) {
             inlineChain[depth] = t;
         } else {

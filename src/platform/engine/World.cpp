@@ -170,7 +170,9 @@ void World::PropagateActive(GameObject& object, bool parentActive) {
             Wake(c);
         } else {
             Disable(c);
-            routines.StopAll(&c);
+            if (c.routineCount_ != 0) {  // most have none: spares a call for each
+                routines.StopAll(&c);
+            }
         }
         if (object.activeInHierarchy_ != active) {
             return;  // a callback flipped the object again; that call has done the rest
@@ -187,8 +189,10 @@ void World::PropagateActive(GameObject& object, bool parentActive) {
     constexpr size_t kInlineChildren = 8;
     const size_t count = object.children_.size();
     if (count <= kInlineChildren) {
-        std::array<GameObject*, kInlineChildren> few{};
-        std::copy(object.children_.begin(), object.children_.end(), few.begin());
+        std::array<GameObject*, kInlineChildren> few;
+        for (size_t i = 0; i < count; ++i) {
+            few[i] = object.children_[i];
+        }
         propagate(std::span(few.data(), count));
     } else {
         const std::vector<GameObject*> many = object.children_;
@@ -212,7 +216,7 @@ void World::Destroy(GameObject& object) {
 }
 
 void World::ForgetInstance(const Component& c) {
-    std::erase_if(instances_, [&](const auto& kv) { return kv.second == &c; });
+    std::erase_if(instances_, [&](const InstanceEntry& e) { return e.component == &c; });
 }
 
 void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {

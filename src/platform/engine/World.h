@@ -74,12 +74,24 @@ class World {
     // Per-world singletons ("instance" in the game's words).
     template <class T>
     T* Instance() const {
-        const auto it = instances_.find(&typeid(T));
-        return it == instances_.end() ? nullptr : static_cast<T*>(it->second);
+        const std::type_info* type = &typeid(T);
+        for (const InstanceEntry& e : instances_) {
+            if (e.type == type) {
+                return static_cast<T*>(e.component);
+            }
+        }
+        return nullptr;
     }
     template <class T>
     void SetInstance(T* component) {
-        instances_[&typeid(T)] = component;
+        const std::type_info* type = &typeid(T);
+        for (InstanceEntry& e : instances_) {
+            if (e.type == type) {
+                e.component = component;
+                return;
+            }
+        }
+        instances_.push_back({type, component});
     }
 
     template <class T>
@@ -181,9 +193,13 @@ class World {
     uint64_t nextOrder_ = 1;
     double fixedAccumulator_ = 0.0;
     // Keyed by the type's one type_info (the game is linked into one program): looked up on
-    // every hit and by every health bar each frame, where hashing the type's name was a
-    // measurable share of a crowded frame.
-    std::unordered_map<const std::type_info*, Component*> instances_;
+    // every hit, where hashing the type's name was a measurable share of a crowded frame. A
+    // game has a handful: a short list read in order beats even a hash table's division.
+    struct InstanceEntry {
+        const std::type_info* type;
+        Component* component;
+    };
+    std::vector<InstanceEntry> instances_;
     std::unordered_map<const std::type_info*, WorldSubsystem*> subsystems_;
     std::vector<std::unique_ptr<WorldSubsystem>> subsystemOrder_;
     std::vector<std::function<void(float)>> physicsHooks_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <tuple>
@@ -208,10 +209,18 @@ btDbvtVolume ToVolume(const Aabb& box) {
 // components. (The passes over every collider and body go without: what they read from the
 // heap lies in the order they read it in.)
 constexpr size_t kDeliverAhead = 4;
+// Only for a step with this many contacts, or with contacts this sparse among the colliders
+// (a large world where few touch: their objects have gone cold since they were last read);
+// the objects of a few thousand in a small world stay in the caches, and asking for them costs
+// more than it saves.
+constexpr size_t kDeliverAheadFrom = 4096;
+constexpr size_t kCollidersPerSparseContact = 8;
 constexpr size_t kComponentsAhead = 8;
 constexpr size_t kLine = 64;
-// How many places ahead the copies for the pair test are asked for.
-constexpr size_t kGatherAhead = 8;
+// How many pairs ahead the pair test asks for the colliders' entries.
+constexpr size_t kTestAhead = 8;
+// How many pairs ahead the set of last step's pairs is asked for.
+constexpr size_t kLookAhead = 8;
 constexpr size_t kLargestCollider =
     std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
 
@@ -273,14 +282,12 @@ class FreeSlots {
 };
 
 struct PhysicsWorld::Impl {
-    // What the passes of every step read, in four lines; the rest is in SolidPart.
+    // What the passes of every step read, in four lines; the rest is in SolidPart. The first
+    // two hold all that the pair test and delivering a contact read.
     struct alignas(64) ColliderEntry {
         Collider* collider = nullptr;        // null while the slot is free
         const GameObject* object = nullptr;  // the collider's
-        btDbvtNode* leaf = nullptr;          // colliders without a body only
         uint64_t order = 0;
-        uint64_t group = ~uint64_t{0};
-        uint64_t mask = ~uint64_t{0};
         int32_t body = -1;
         bool trigger = false;
         bool dynamic = false;
@@ -290,13 +297,17 @@ struct PhysicsWorld::Impl {
         bool placed = false;       // whether shape was placed from placedPose and placedVolume
         ConvexShape shape;
         Vector3 sweep;
+        Vector3 startCenter;
+        uint64_t group = ~uint64_t{0};
+        uint64_t mask = ~uint64_t{0};
+        btDbvtNode* leaf = nullptr;  // colliders without a body only
         Aabb bounds;
         Pose placedPose;
         Volume placedVolume;
-        Vector3 startCenter;
     };
 
     static_assert(sizeof(ColliderEntry) == 256);
+    static_assert(offsetof(ColliderEntry, startCenter) + sizeof(Vector3) <= 2 * kLine);
 
     // What only the colliders in a tree or in the Bullet world need, by the same slot.
     struct SolidPart {
@@ -322,6 +333,7 @@ struct PhysicsWorld::Impl {
         float builtMass = 0.0f;
         // This step's move when it was a pure translation: its colliders just follow.
         bool onlyMoved = false;
+        bool kinematic = false;  // as read at the start of this step
         Vector3 moved;
     };
 
@@ -367,6 +379,13 @@ struct PhysicsWorld::Impl {
                 places_[i] = {t.low, t.high};
             }
         }
+        // The place a look-up of this pair will soon start at: a crowd's pairs lie all over
+        // the set.
+        [[gnu::always_inline]] void Prefetch(uint64_t low, uint64_t high) const {
+            if (!places_.empty()) {
+                __builtin_prefetch(&places_[Hash(low, high) & wrap_]);
+            }
+        }
         bool Contains(uint64_t low, uint64_t high) const {
             if (places_.empty()) {
                 return false;
@@ -401,17 +420,10 @@ struct PhysicsWorld::Impl {
         return masks;
     }
 
-    // Only what the exact test and the delivery read: the grid has screened the pairs by
-    // layer and box already, and the pass over the tree finds those in the colliders.
-    struct PairData {
-        ConvexShape shape;
-        Vector3 sweep;  // zero unless on a dynamic body
-        uint64_t key;   // DeliveryKey
-        int32_t body;
-        int32_t slot;
-        bool trigger;
-
-        uint64_t order() const { return key & kOrderBits; }
+    // A pair the grid has screened by layer and box, by the slots of its colliders.
+    struct Screened {
+        int32_t first;
+        int32_t second;
     };
 
     // A new pair, in delivery order by its keys; each key holds its collider's registration
@@ -477,7 +489,10 @@ struct PhysicsWorld::Impl {
     // How the collider's body moves, read once a step: its delivery rank and whether it
     // sweeps.
     void ReadMotion(ColliderEntry& e) const {
-        e.rank = e.body < 0 ? 2 : (bodies[static_cast<size_t>(e.body)].body->isKinematic ? 1 : 0);
+        SetMotion(e, e.body >= 0 && bodies[static_cast<size_t>(e.body)].body->isKinematic);
+    }
+    static void SetMotion(ColliderEntry& e, bool kinematic) {
+        e.rank = e.body < 0 ? 2 : (kinematic ? 1 : 0);
         e.dynamic = e.rank == 0;
     }
 
@@ -582,10 +597,7 @@ struct PhysicsWorld::Impl {
         detaching.clear();
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
         BodyParts& parts = bodyParts[static_cast<size_t>(slot)];
-        if (b.inSolidWorld) {
-            solidWorld.removeRigidBody(parts.rigid.get());
-            b.inSolidWorld = false;
-        }
+        LeaveSolidWorld(slot);
         parts.rigid.reset();
         parts.compound.reset();
         parts.colliders.clear();
@@ -729,6 +741,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             b.pose = WorldPose(*b.object);
+            b.kinematic = b.body->isKinematic;
             if (b.builtKinematic != b.body->isKinematic ||
                 (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
                 b.solidDirty = true;
@@ -736,14 +749,19 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Colliders that do not move with the step are made ready for the grid in the same pass:
+    // only those on dynamic bodies are read again after the step.
     void SyncCollidersBefore() {
+        StartGridItems();
+        dynamicColliders.clear();
         for (size_t i = 0; i < colliders.size(); ++i) {
             ColliderEntry& e = colliders[i];
             if (!e.collider) {
                 continue;
             }
             Collider& c = *e.collider;
-            ReadMotion(e);
+            // As the bodies were read just before: no need to ask each body again.
+            SetMotion(e, e.body >= 0 && bodies[static_cast<size_t>(e.body)].kinematic);
             e.trigger = c.isTrigger;
             ReadLayer(e);
             const Pose pose = WorldPose(c.gameObject());
@@ -755,6 +773,12 @@ struct PhysicsWorld::Impl {
                 SyncSolid(e, volume, pose);
             } else if (e.hasSolid) {
                 TearDownSolid(e);
+            }
+            if (e.dynamic) {
+                dynamicColliders.push_back(static_cast<int32_t>(i));
+            } else {
+                UpdateBroadphase(e);
+                AddGridItem(i);
             }
         }
     }
@@ -840,10 +864,7 @@ struct PhysicsWorld::Impl {
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
         BodyParts& parts = bodyParts[static_cast<size_t>(slot)];
         b.solidDirty = false;
-        if (b.inSolidWorld) {
-            solidWorld.removeRigidBody(parts.rigid.get());
-            b.inSolidWorld = false;
-        }
+        LeaveSolidWorld(slot);
         parts.rigid.reset();
         parts.compound.reset();
         const Rigidbody& rb = *b.body;
@@ -884,6 +905,18 @@ struct PhysicsWorld::Impl {
         solidWorld.addRigidBody(parts.rigid.get());
         b.inSolidWorld = true;
         b.hasWritten = false;
+        inSolidWorld.push_back(slot);
+        inSolidWorldSorted = false;
+    }
+
+    void LeaveSolidWorld(int32_t slot) {
+        BodyEntry& b = bodies[static_cast<size_t>(slot)];
+        if (!b.inSolidWorld) {
+            return;
+        }
+        solidWorld.removeRigidBody(bodyParts[static_cast<size_t>(slot)].rigid.get());
+        b.inSolidWorld = false;
+        std::erase(inSolidWorld, slot);
     }
 
     void PushBodies(float dt) {
@@ -942,9 +975,16 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Only the few bodies in the Bullet world have poses to pull back; they go in slot order,
+    // as a pass over every body would take them.
     void PullBodies() {
-        for (BodyEntry& b : bodies) {
-            if (!b.body || !b.inSolidWorld || b.body->isKinematic) {
+        if (!inSolidWorldSorted) {
+            std::sort(inSolidWorld.begin(), inSolidWorld.end());
+            inSolidWorldSorted = true;
+        }
+        for (const int32_t slot : inSolidWorld) {
+            BodyEntry& b = bodies[static_cast<size_t>(slot)];
+            if (b.body->isKinematic) {
                 continue;
             }
             BodyParts& parts = PartsOf(b);
@@ -966,59 +1006,45 @@ struct PhysicsWorld::Impl {
         return (uint64_t{e.rank} << 62) | e.order;
     }
 
-    PairData Hot(int32_t slot) const {
-        const ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-        return {e.shape,  e.dynamic ? e.sweep : Vector3::zero(), DeliveryKey(e), e.body, slot,
-                e.trigger};
-    }
-
     static bool Meet(const ColliderEntry& x, const ColliderEntry& y) {
         return (x.mask & y.group) != 0 && (y.mask & x.group) != 0;
     }
 
-    // A pair whose layers meet and whose boxes overlap, as the grid hands them over.
-    void TestScreenedPair(const PairData& x, const PairData& y) {
+    // A pair whose layers meet and whose boxes overlap, as the grid hands them over. All it
+    // reads lies in the first two lines of each entry.
+    void TestScreenedPair(int32_t xs, int32_t ys) {
+        const ColliderEntry& x = colliders[static_cast<size_t>(xs)];
+        const ColliderEntry& y = colliders[static_cast<size_t>(ys)];
         if (!(x.trigger || y.trigger) || x.body == y.body ||
-            !ConvexOverlap(x.shape, y.shape, x.sweep, y.sweep)) {
+            !ConvexOverlap(x.shape, y.shape, x.dynamic ? x.sweep : Vector3::zero(),
+                           y.dynamic ? y.sweep : Vector3::zero())) {
             return;
         }
-        const uint64_t xo = x.order();
-        const uint64_t yo = y.order();
-        touching.push_back(xo < yo ? Touch{xo, yo, x.key, y.key, x.slot, y.slot}
-                                   : Touch{yo, xo, y.key, x.key, y.slot, x.slot});
+        const uint64_t xo = x.order;
+        const uint64_t yo = y.order;
+        const uint64_t xk = DeliveryKey(x);
+        const uint64_t yk = DeliveryKey(y);
+        touching.push_back(xo < yo ? Touch{xo, yo, xk, yk, xs, ys} : Touch{yo, xo, yk, xk, ys, xs});
     }
 
-    // moving holds a packed copy of what the pair test reads, in the grid's numbering, so
-    // the test runs through one small array in order.
-    // The grid's items and their packed copies are taken in slot order, as the colliders are
-    // brought up to date in one pass; BuildGrid then puts the copies in the grid's order
-    // (reading the colliders in that order would jump all over them in a large crowd).
-    void StartGridItems() {
-        gridItems.clear();
-        hotItems.clear();
-    }
+    void StartGridItems() { gridItems.clear(); }
     void AddGridItem(size_t slot) {
         const ColliderEntry& e = colliders[slot];
         if (e.collider && e.body >= 0) {
             gridItems.push_back({e.bounds, static_cast<int32_t>(slot), e.group, e.mask});
-            hotItems.push_back(Hot(static_cast<int32_t>(slot)));
         }
     }
-    // The copies are gathered in the grid's order, asking ahead for the ones to come: reads
-    // from all over the list overlap, where writes to all over it would wait in turn.
     void BuildGrid() {
         grid.Build(gridItems);
-        const size_t n = grid.size();
-        moving.resize(n);
-        for (size_t number = 0; number < n; ++number) {
-            if (number + kGatherAhead < n) {
-                const auto ahead = static_cast<int32_t>(number + kGatherAhead);
-                PrefetchSpan(&hotItems[static_cast<size_t>(grid.placeOf(ahead))], sizeof(PairData));
-            }
-            moving[number] =
-                hotItems[static_cast<size_t>(grid.placeOf(static_cast<int32_t>(number)))];
-        }
+        builtBefore = nextOrder;
         recentMovers.clear();
+    }
+
+    // Whether the grid's item with this number is still the registration it was built from
+    // (a collider enabled since is a new one, with a later number), and on a body.
+    bool InGrid(int32_t number) const {
+        const ColliderEntry& e = colliders[static_cast<size_t>(grid.idOf(number))];
+        return e.collider && e.body >= 0 && e.order < builtBefore;
     }
 
     // The pairs of moving colliders and those without a body, the few of the latter asking
@@ -1034,9 +1060,9 @@ struct PhysicsWorld::Impl {
             candidates.clear();
             grid.Query(s.bounds, [this](int32_t number) { candidates.push_back(number); });
             for (const int32_t number : candidates) {
-                const PairData& m = moving[static_cast<size_t>(number)];
-                if (Meet(colliders[static_cast<size_t>(m.slot)], s)) {
-                    TestScreenedPair(m, Hot(slot));
+                const int32_t m = grid.idOf(number);
+                if (Meet(colliders[static_cast<size_t>(m)], s)) {
+                    TestScreenedPair(m, slot);
                 }
             }
         }
@@ -1044,14 +1070,29 @@ struct PhysicsWorld::Impl {
 
     void FindContacts() {
         touching.clear();
+        // First the pairs, then their tests, asking for both entries a few pairs ahead: the
+        // colliders of a crowd's pairs lie all over their table.
+        screened.clear();
         grid.ForEachPair([this](int32_t a, int32_t b) {
-            TestScreenedPair(moving[static_cast<size_t>(a)], moving[static_cast<size_t>(b)]);
+            screened.push_back({grid.idOf(a), grid.idOf(b)});
         });
+        for (size_t k = 0; k < screened.size(); ++k) {
+            if (k + kTestAhead < screened.size()) {
+                const Screened& ahead = screened[k + kTestAhead];
+                PrefetchSpan(&colliders[static_cast<size_t>(ahead.first)], 2 * kLine);
+                PrefetchSpan(&colliders[static_cast<size_t>(ahead.second)], 2 * kLine);
+            }
+            TestScreenedPair(screened[k].first, screened[k].second);
+        }
         PairsWithStatic();
 
         // Pairs touching now that did not touch in the previous step.
         contacts.clear();
-        for (const Touch& t : touching) {
+        for (size_t k = 0; k < touching.size(); ++k) {
+            if (k + kLookAhead < touching.size()) {
+                touchedBefore.Prefetch(touching[k + kLookAhead].low, touching[k + kLookAhead].high);
+            }
+            const Touch& t = touching[k];
             // A collider registered since the last pairs were kept is new to every pair: a
             // crowd's fresh bullets need no look-up.
             if (t.high < firstUnkept && touchedBefore.Contains(t.low, t.high)) {
@@ -1176,9 +1217,13 @@ struct PhysicsWorld::Impl {
             // Never empty: the collider is one of them.
             PrefetchSpan(o.components().data(), o.components().size() * sizeof(ComponentPtr));
         } else {
+            // Only those that will be asked: most of a body's parts never hear a trigger.
             const size_t n = std::min(o.components().size(), kComponentsAhead);
+            const uint64_t quiet = o.quietOnTriggerEnter();
             for (size_t i = 0; i < n; ++i) {
-                Prefetch(o.components()[i].get());
+                if ((quiet >> i & 1) == 0) {
+                    Prefetch(o.components()[i].get());
+                }
             }
         }
     }
@@ -1186,8 +1231,12 @@ struct PhysicsWorld::Impl {
     void DeliverContacts() {
         // Handlers may enable, disable or destroy anything, so nothing is held across a call.
         delivering.swap(contacts);
+        const bool askAhead = delivering.size() >= kDeliverAheadFrom ||
+                              delivering.size() * kCollidersPerSparseContact <= liveColliders;
         for (size_t k = 0; k < delivering.size(); ++k) {
-            PrefetchContact(k);
+            if (askAhead) {
+                PrefetchContact(k);
+            }
             const Contact& c = delivering[k];
             Collider* a = Live(c.first, c.firstKey & kOrderBits);
             Collider* b = Live(c.second, c.secondKey & kOrderBits);
@@ -1220,24 +1269,18 @@ struct PhysicsWorld::Impl {
             solidWorld.stepSimulation(dt, 0);
         }
         PullBodies();
-        StartGridItems();
-        for (size_t slot = 0; slot < colliders.size(); ++slot) {
-            ColliderEntry& e = colliders[slot];
-            if (!e.collider) {
-                continue;
+        for (const int32_t slot : dynamicColliders) {
+            ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+            const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
+            if (b.onlyMoved) {
+                e.shape.center += b.moved;
+                e.placedPose.position += b.moved;  // where its transform now is
+            } else {
+                MeasureNow(e);
             }
-            if (e.dynamic) {
-                const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
-                if (b.onlyMoved) {
-                    e.shape.center += b.moved;
-                    e.placedPose.position += b.moved;  // where its transform now is
-                } else {
-                    MeasureNow(e);
-                }
-                e.sweep = e.shape.center - e.startCenter;
-            }
+            e.sweep = e.shape.center - e.startCenter;
             UpdateBroadphase(e);
-            AddGridItem(slot);
+            AddGridItem(static_cast<size_t>(slot));
         }
         BuildGrid();
         FindContacts();
@@ -1312,11 +1355,9 @@ struct PhysicsWorld::Impl {
         const ConvexShape query = ConvexShape::Sphere(center, radius);
         const Aabb box = query.Bounds();
         candidates.clear();
-        grid.Query(box, [this](int32_t id) {
-            const PairData& m = moving[static_cast<size_t>(id)];
-            const ColliderEntry& e = colliders[static_cast<size_t>(m.slot)];
-            if (e.collider && e.body >= 0 && e.order == m.order()) {
-                candidates.push_back(m.slot);
+        grid.Query(box, [this](int32_t number) {
+            if (InGrid(number)) {
+                candidates.push_back(grid.idOf(number));
             }
         });
         for (const int32_t slot : recentMovers) {
@@ -1363,8 +1404,10 @@ struct PhysicsWorld::Impl {
     // rest.
     SpatialGrid grid;
     std::vector<GridItem> gridItems;
-    std::vector<PairData> moving;       // as they were when the grid was built
-    std::vector<int32_t> recentMovers;  // enabled on a body since then
+    uint64_t builtBefore = 0;  // the registrations the grid was built from are all below this
+    std::vector<Screened> screened;
+    std::vector<int32_t> recentMovers;      // enabled on a body since then
+    std::vector<int32_t> dynamicColliders;  // on dynamic bodies in this step, by slot
     btDbvt staticTree;
 
     std::vector<ColliderEntry> colliders;
@@ -1373,12 +1416,13 @@ struct PhysicsWorld::Impl {
     std::vector<BodyEntry> bodies;
     std::vector<BodyParts> bodyParts;  // by the same slots
     FreeSlots freeBodies;
+    std::vector<int32_t> inSolidWorld;  // the slots of the bodies there
+    bool inSolidWorldSorted = true;
     uint64_t nextOrder = 1;
     size_t liveColliders = 0;
     bool stepping = false;
 
     std::vector<Touch> touching;
-    std::vector<PairData> hotItems;  // what moving holds, in the order of gridItems
     PairSet touchedBefore;
     uint64_t firstUnkept = 0;     // registrations from here on are in no pair of touchedBefore
     std::vector<int32_t> toFile;  // slots waiting to join the static tree

@@ -154,6 +154,11 @@ void SpatialGrid::CountCells(size_t cells) {
     groups_.clear();
     size_t nextInfinite = 0;  // large_ holds the infinite ones so far, in order
     const size_t infinite = large_.size();
+    // Items come in long runs of one group (a crowd's dinosaurs, then its bullets): the last
+    // one's place is asked for only when the group changes.
+    uint64_t lastGroup = 0;
+    uint8_t lastPlace = 0;
+    bool anyGroup = false;
     for (size_t i = 0; i < items_.size(); ++i) {
         firstCell_[i] = static_cast<int32_t>(cells);
         low_[i] = kNoCell;
@@ -173,8 +178,13 @@ void SpatialGrid::CountCells(size_t cells) {
         high_[i] = hi;
         firstCell_[i] = Index(lo.x, lo.y, lo.z);
         ++firstCellCount_[static_cast<size_t>(firstCell_[i]) + 1];
-        groupOf_[i] = GroupOf(items_[i].group);
-        ++groupCount_[groupOf_[i] + 1u];
+        if (!anyGroup || items_[i].group != lastGroup) {
+            lastGroup = items_[i].group;
+            lastPlace = GroupOf(lastGroup);
+            anyGroup = true;
+        }
+        groupOf_[i] = lastPlace;
+        ++groupCount_[lastPlace + 1u];
         for (int32_t z = lo.z; z <= hi.z; ++z) {
             for (int32_t y = lo.y; y <= hi.y; ++y) {
                 for (int32_t x = lo.x; x <= hi.x; ++x) {

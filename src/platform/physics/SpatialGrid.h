@@ -40,7 +40,7 @@ class SpatialGrid {
     size_t size() const { return items_.size(); }
 
     // Every pair of items that meet and whose boxes overlap, once, as visit(numberA, numberB):
-    // a large item first, else the one earlier in the list given to Build.
+    // a large item first, else the one with the lower id (ids are told apart by the caller).
     template <class F>
     void ForEachPair(F&& visit) const;
     // Every item whose box overlaps box, once, as visit(number).
@@ -60,11 +60,12 @@ class SpatialGrid {
         size_t finite = 0;
     };
     Cell CellOf(Vector3 p) const {
-        // Truncation is the floor here: below the origin clamps to the first cell anyway.
+        // Clamped as floats, without a branch: below the origin (or not a number) to the first
+        // cell, past the far side to the last. Truncation is the floor on what is left.
         const auto axis = [this](float v, float o, int32_t n) {
-            const float f = (v - o) * inverseCell_;
-            return f <= 0.0f ? 0
-                             : (f >= static_cast<float>(n - 1) ? n - 1 : static_cast<int32_t>(f));
+            const float f =
+                std::min(std::max(0.0f, (v - o) * inverseCell_), static_cast<float>(n - 1));
+            return static_cast<int32_t>(f);
         };
         return {axis(p.x, origin_.x, nx_), axis(p.y, origin_.y, ny_), axis(p.z, origin_.z, nz_)};
     }
@@ -148,8 +149,7 @@ void SpatialGrid::ForEachPair(F&& visit) const {
                                              (a.bounds.min.z <= b.bounds.max.z) &
                                              (b.bounds.min.z <= a.bounds.max.z);
                         if (first & meet & overlap) {
-                            if (placeOf_[static_cast<size_t>(a.id)] <
-                                placeOf_[static_cast<size_t>(b.id)]) {
+                            if (ids_[static_cast<size_t>(a.id)] < ids_[static_cast<size_t>(b.id)]) {
                                 visit(a.id, b.id);
                             } else {
                                 visit(b.id, a.id);
@@ -164,8 +164,8 @@ void SpatialGrid::ForEachPair(F&& visit) const {
         const GridItem& big = items_[static_cast<size_t>(large_[k])];
         for (size_t i = 0; i < items_.size(); ++i) {
             const bool isLarge = low_[i].x < 0;
-            // Two large items meet once: the later one visits the earlier.
-            if ((isLarge && static_cast<int32_t>(i) >= large_[k]) || !big.Meets(items_[i]) ||
+            // Two large items meet once: the one with the higher id visits the other.
+            if ((isLarge && items_[i].id >= big.id) || !big.Meets(items_[i]) ||
                 !big.bounds.Overlaps(items_[i].bounds)) {
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "ui/audio/SliderScript.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -38,9 +39,29 @@ Quaternion Facing(Vector3 d) {
 
 }  // namespace
 
+// Where the main camera stands, looked up by the first bar of each frame for every bar of the
+// frame: a crowd's bars each asking which camera is the main one and walking its parents
+// was a third of their work. The camera is moved by the aim, whose update comes before any
+// dinosaur's, and in LateUpdate.
+struct SliderScript::Viewpoint : WorldSubsystem {
+    explicit Viewpoint(World& /*world*/) {}
+    int64_t frame = -1;
+    bool found = false;
+    Vector3 position;
+};
+
 void SliderScript::Update() {
-    const Camera* camera = Camera::Main(world());
-    if (!camera) {
+    if (!viewpoint_) {
+        viewpoint_ = &world().Subsystem<Viewpoint>();
+    }
+    Viewpoint& view = *viewpoint_;
+    if (view.frame != world().time.frameCount) {
+        const Camera* camera = Camera::Main(world());
+        view.frame = world().time.frameCount;
+        view.found = camera != nullptr;
+        view.position = camera ? camera->worldPosition() : Vector3::zero();
+    }
+    if (!view.found) {
         return;
     }
     // What LookAt and then Rotate would do, with the parent's pose walked once instead of
@@ -54,13 +75,38 @@ void SliderScript::Update() {
         parentRotation = pose.rotation;
         position = pose.position + parentRotation * Vector3::Scale(pose.scale, t.localPosition);
     }
-    const Vector3 direction = camera->worldPosition() - position;
+    const Vector3 direction = view.position - position;
+    if (StillFacing(direction, parentRotation)) {
+        return;
+    }
+    turned_.valid = false;
     if (direction.sqrMagnitude() > 0.0f) {
         const Quaternion facing = Facing(direction);
         t.localRotation =
             parent ? (Quaternion::Inverse(parentRotation) * facing).normalized() : facing;
+        turned_ = {direction, parentRotation, t.localRotation * kHalfTurn, true};
     }
     t.localRotation = t.localRotation * kHalfTurn;
+}
+
+bool SliderScript::StillFacing(Vector3 direction, Quaternion parentRotation) const {
+    // A bar within half a degree of facing the camera looks no different from one facing it
+    // exactly, and a crowd's bars, walking straight to or from the camera, stay within it for
+    // many frames at a time: two cheap tests spare working the turn out anew. The view may
+    // have swung a quarter of a degree since the last turn, and the parent turned another
+    // quarter (rotations whose dot is at least the cosine of half an angle are that angle
+    // apart at most); the last turn is the reference, so the frames' small steps never add up.
+    constexpr float kSinSquared = 1.9e-5f;       // sin(0.25 degrees) squared
+    constexpr float kHalfCos = 1.0f - 2.38e-6f;  // cos(0.125 degrees)
+    if (!turned_.valid ||
+        std::memcmp(&turned_.localRotation, &transform().localRotation, sizeof(Quaternion)) != 0) {
+        return false;  // never turned, or turned since by someone else
+    }
+    const Vector3 before = turned_.direction;
+    return Vector3::Dot(direction, before) > 0.0f &&
+           Vector3::Cross(direction, before).sqrMagnitude() <=
+               kSinSquared * direction.sqrMagnitude() * before.sqrMagnitude() &&
+           std::fabs(Quaternion::Dot(parentRotation, turned_.parentRotation)) >= kHalfCos;
 }
 
 }  // namespace dg

@@ -199,14 +199,35 @@ void PlayFeedback::TrackEnemies() {
     }
     tracking_.clear();
     trackedBefore_.Restart();
+    // While the scene lists last frame's dinosaurs in last frame's order, each entry is
+    // brought up to date where it lies; at the first change the frame's list is built anew,
+    // the entries matched so far first.
+    size_t inPlace = 0;
+    bool rebuilding = false;
     for (GameObject* body : world().FindGameObjectsWithTag("Enemy")) {
         Enemy* enemy = body->GetComponent<Enemy>();
         if (!enemy) {
             continue;
         }
+        // A dinosaur is a root: its local place and scale are its world ones.
+        const Transform& at = body->transform;
+        const bool root = body->parent() == nullptr;
         const Vector3 top =
-            body->transform.position() +
-            Vector3{0.0f, body->transform.lossyScale().y * kBodyHeightPerScale, 0.0f};
+            (root ? at.localPosition : at.position()) +
+            Vector3{0.0f, (root ? at.localScale : at.lossyScale()).y * kBodyHeightPerScale, 0.0f};
+        if (!rebuilding) {
+            if (inPlace < tracked_.size() && tracked_[inPlace].address == enemy &&
+                tracked_[inPlace].order == enemy->creationOrder()) {
+                Tracked& t = tracked_[inPlace++];
+                t.seen = true;
+                Follow(t, *enemy, top);
+                continue;
+            }
+            rebuilding = true;
+            for (size_t i = 0; i < inPlace; ++i) {
+                tracking_.push_back(std::move(tracked_[i]));
+            }
+        }
         // Matched by address and creation order, so that a dinosaur made where a destroyed
         // one lay is new too.
         Tracked* before = trackedBefore_.Find(tracked_, enemy);
@@ -216,17 +237,7 @@ void PlayFeedback::TrackEnemies() {
             continue;
         }
         before->seen = true;  // so that it is moved once; only the unseen are read again
-        Tracked& t = tracking_.emplace_back(std::move(*before));
-        t.position = top;
-        if (enemy->health < t.health && !t.dead) {
-            ++hits;
-            hitTimer = HitMarkerSeconds;
-        }
-        t.health = enemy->health;
-        if (enemy->isDead && !t.dead) {
-            t.dead = true;
-            PlaceGold(top);
-        }
+        Follow(tracking_.emplace_back(std::move(*before)), *enemy, top);
     }
     // Most dinosaurs are gone the frame they die: their gold rises where they were last seen.
     for (const Tracked& t : tracked_) {
@@ -237,7 +248,11 @@ void PlayFeedback::TrackEnemies() {
             PlaceGold(t.position);
         }
     }
-    tracked_.swap(tracking_);
+    if (rebuilding) {
+        tracked_.swap(tracking_);
+    } else {
+        tracked_.erase(tracked_.begin() + static_cast<std::ptrdiff_t>(inPlace), tracked_.end());
+    }
     // Gold whose dinosaur was gone before it could be seen falling rises at the crosshair.
     for (const int amount : pendingGold_) {
         if (const Camera* camera = Camera::Main(world())) {
@@ -245,6 +260,19 @@ void PlayFeedback::TrackEnemies() {
         }
     }
     pendingGold_.clear();
+}
+
+void PlayFeedback::Follow(Tracked& t, const Enemy& enemy, Vector3 top) {
+    t.position = top;
+    if (enemy.health < t.health && !t.dead) {
+        ++hits;
+        hitTimer = HitMarkerSeconds;
+    }
+    t.health = enemy.health;
+    if (enemy.isDead && !t.dead) {
+        t.dead = true;
+        PlaceGold(top);
+    }
 }
 
 void PlayFeedback::PlaceGold(Vector3 worldPoint) {

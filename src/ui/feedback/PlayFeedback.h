@@ -127,6 +127,8 @@ class PlayFeedback : public Behaviour<PlayFeedback> {
     void OnWave(int waveIndex, int waveCount);
     void OnLevelStart(int levelId);
     void TrackEnemies();
+    // Last frame's entry of a dinosaur seen again: its place, and a hit or its fall.
+    void Follow(Tracked& t, const Enemy& enemy, Vector3 top);
     void PlaceGold(Vector3 worldPoint);
     void UpdateStakes();
     void UpdateAmmoColour();

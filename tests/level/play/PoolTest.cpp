@@ -153,6 +153,29 @@ TEST(EffectsManagerTest, LendsCopiesUntilTheyHaveFinishedPlaying) {
     EXPECT_NE(scene.effects->SpawnEffect("Bullet Dirt", {}, Quaternion::identity()), nullptr);
 }
 
+// The quiet form says why nothing plays, and after the pools are rebuilt or cleared it reads
+// the pools as they are then.
+TEST(EffectsManagerTest, TrySpawnSaysWhetherACopyPlaysWithoutAWarning) {
+    using Spawn = EffectsManager::Spawn;
+    PoolScene scene;
+    scene.AddEffect("Bullet Dirt", 1.0f, 2);
+    scene.hub().OnLevelStart.Raise(1);
+    EffectsManager& effects = *scene.effects;
+    EXPECT_EQ(effects.TrySpawnEffect("Glitter", {}, Quaternion::identity()), Spawn::Unknown);
+    EXPECT_EQ(effects.TrySpawnEffect("Bullet Dirt", {1, 2, 3}, Quaternion::identity()),
+              Spawn::Played);
+    EXPECT_EQ(effects.TrySpawnEffect("Bullet Dirt", {}, Quaternion::identity()), Spawn::Played);
+    EXPECT_EQ(effects.TrySpawnEffect("Bullet Dirt", {}, Quaternion::identity()), Spawn::AllPlaying);
+    EXPECT_EQ(effects.ActiveCount(), 2u);
+    EXPECT_FALSE(scene.log->Contains(LogLevel::Warning, "Glitter"));
+
+    scene.hub().OnLevelEnd.Raise();
+    EXPECT_EQ(effects.TrySpawnEffect("Bullet Dirt", {}, Quaternion::identity()), Spawn::Unknown);
+    scene.hub().OnLevelStart.Raise(2);
+    EXPECT_EQ(effects.TrySpawnEffect("Bullet Dirt", {}, Quaternion::identity()), Spawn::Played);
+    EXPECT_EQ(effects.IdleCount("Bullet Dirt"), 1u);
+}
+
 TEST(EffectsManagerTest, UnknownEffectWarns) {
     PoolScene scene;
     scene.hub().OnLevelStart.Raise(1);

@@ -527,5 +527,53 @@ TEST_F(Physics, SolidBodyWithChildColliderLands) {
     EXPECT_NEAR(crate.transform.localPosition.y, -0.5f, 0.05f);
 }
 
+// Hears trigger contacts, or shows at the first that it does not listen.
+class TriggerListener : public Behaviour<TriggerListener> {
+  public:
+    bool listens = true;
+    int heard = 0;
+    void OnTriggerEnter(Collider& other) override {
+        if (!listens) {
+            Component::OnTriggerEnter(other);
+            return;
+        }
+        ++heard;
+    }
+};
+
+// Adds a listener to its object at the first contact.
+class ListenerAdder : public Behaviour<ListenerAdder> {
+  public:
+    TriggerListener* added = nullptr;
+    void OnTriggerEnter(Collider& /*other*/) override {
+        if (!added) {
+            added = &gameObject().AddComponent<TriggerListener>();
+        }
+    }
+};
+
+// A contact reaches each listening component of an object however many quiet ones lie
+// between, past the first sixty-four too, and one added by a handler hears the same contact.
+TEST(TriggerDelivery, ReachesEveryListenerAmongQuietComponents) {
+    World world;
+    Collider& other = world.CreateObject("other").AddComponent<BoxCollider>();
+    GameObject& o = world.CreateObject("listeners");
+    std::vector<TriggerListener*> all;
+    for (int i = 0; i < 70; ++i) {
+        TriggerListener& l = o.AddComponent<TriggerListener>();
+        l.listens = i == 0 || i == 5 || i == 63 || i == 64 || i == 69;
+        all.push_back(&l);
+    }
+    ListenerAdder& adder = o.AddComponent<ListenerAdder>();
+    for (int contact = 0; contact < 3; ++contact) {
+        o.SendTriggerEnter(other);
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i]->heard, all[i]->listens ? 3 : 0) << i;
+    }
+    ASSERT_NE(adder.added, nullptr);
+    EXPECT_EQ(adder.added->heard, 3);
+}
+
 }  // namespace
 }  // namespace dg

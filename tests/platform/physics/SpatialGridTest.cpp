@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <set>
 #include <utility>
@@ -25,10 +27,15 @@ std::vector<GridItem> RandomItems(const Scene& scene, std::mt19937& rng) {
     std::uniform_real_distribution<float> at(-scene.field * 0.5f, scene.field * 0.5f);
     std::uniform_real_distribution<float> size(0.0f, scene.largest);
     std::uniform_int_distribution<int> layer(0, 3);
+    // Ids in no particular order: pairs are oriented by id, not by place in the list.
+    std::vector<int32_t> ids(static_cast<size_t>(scene.items));
+    std::iota(ids.begin(), ids.end(), 100);
+    std::shuffle(ids.begin(), ids.end(), rng);
     std::vector<GridItem> items;
     for (int i = 0; i < scene.items; ++i) {
         const Vector3 lo{at(rng), at(rng), at(rng)};
-        GridItem item{{lo, lo + Vector3{size(rng), size(rng), size(rng)}}, 100 + i};
+        GridItem item{{lo, lo + Vector3{size(rng), size(rng), size(rng)}},
+                      ids[static_cast<size_t>(i)]};
         // Layer 0 meets everything; the others meet all but their own kind.
         const int l = layer(rng);
         item.group = uint64_t{1} << l;
@@ -58,7 +65,7 @@ TEST(SpatialGrid, FindsThePairsAndBoxesThatTouchOnceEach) {
         SpatialGrid grid;
         grid.Build(given);
         ASSERT_EQ(grid.size(), items.size());
-        // By place in the list given: a large item first, else the earlier one.
+        // Each pair by its places in the list given, the lower first.
         std::set<std::pair<size_t, size_t>> expected;
         for (size_t a = 0; a < items.size(); ++a) {
             for (size_t b = a + 1; b < items.size(); ++b) {
@@ -74,7 +81,7 @@ TEST(SpatialGrid, FindsThePairsAndBoxesThatTouchOnceEach) {
             const auto b = static_cast<size_t>(grid.placeOf(y));
             EXPECT_EQ(grid.idOf(x), items[a].id);
             if (scene.noneLarge) {
-                EXPECT_LT(a, b) << "the one earlier in the list first";
+                EXPECT_LT(grid.idOf(x), grid.idOf(y)) << "the one with the lower id first";
             }
             found.emplace(std::min(a, b), std::max(a, b));
             ++visits;
