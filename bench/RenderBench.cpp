@@ -72,9 +72,12 @@ void CountFrame(benchmark::State& state, World& world, const render::FrameData& 
         vertices += static_cast<double>(frame.batches[id].size() *
                                         models.mesh(static_cast<int>(id)).vertices.size());
     }
-    for (const auto& cards : frame.cardBatches) {
-        vertices += static_cast<double>(cards.size() * 4);  // a card's corners
+    double cards = 0.0;
+    for (const auto& batch : frame.cardBatches) {
+        cards += static_cast<double>(batch.size());
     }
+    vertices += cards * 4;  // a card's corners
+    state.counters["cards"] = cards;
     state.counters["vertices"] = vertices;
     state.counters["draws"] = static_cast<double>(renderer.drawCalls());
 }

@@ -34,12 +34,12 @@ void ProceduralAnimation::BeginFrame(float dt) {
 
 ProceduralAnimation::State& ProceduralAnimation::StateOf(const GameObject& object) {
     State& s = states_[&object];
-    const bool reused = s.life.owner_before(object.LifeToken()) ||
-                        object.LifeToken().owner_before(s.life) || s.life.expired();
+    std::weak_ptr<const void> life = object.LifeToken();
+    const bool reused = s.life.owner_before(life) || life.owner_before(s.life) || s.life.expired();
     // A new object at a freed address, or a pooled one back after a frame away, starts afresh.
     if (reused || s.lastFrame + 1 < frame_) {
         s = State{};
-        s.life = object.LifeToken();
+        s.life = std::move(life);
         s.seed = static_cast<float>(std::hash<const void*>{}(&object) % 1000) / 1000.0f;
         s.walkPhase = s.seed * kTwoPi;
     }
@@ -84,7 +84,8 @@ Pose ProceduralAnimation::Evaluate(const GameObject& object, Animator& animator,
                 offset.y -= (s.deathTime - kDeathSeconds - 1.2f) * 0.8f;  // sinks away
             }
         }
-        pose.local = Mat4::TRS(offset, turn, Vector3::one());
+        pose.offset = offset;
+        pose.turn = turn;
     } else if (controller == "barrel") {
         if (animator.ConsumeTrigger("Spawn")) {
             s.shrinkTime = 0.0f;
@@ -93,8 +94,7 @@ Pose ProceduralAnimation::Evaluate(const GameObject& object, Animator& animator,
         }
         const float scale = s.shrinkTime < 0.0f ? 1.0f : 1.0f - Ease(s.shrinkTime / kShrinkSeconds);
         pose.visible = scale > 0.001f;
-        pose.local = Mat4::TRS(Vector3::zero(), Quaternion::identity(),
-                               Vector3::one() * std::max(scale, 0.001f));
+        pose.scale = Vector3::one() * std::max(scale, 0.001f);
     } else if (controller == "pickup") {
         if (animator.ConsumeTrigger("GoldCollect") || animator.ConsumeTrigger("BulletCollect")) {
             s.collectTime = 0.0f;
@@ -113,8 +113,9 @@ Pose ProceduralAnimation::Evaluate(const GameObject& object, Animator& animator,
             pose.sparkleTime = s.collectTime;
         }
         pose.visible = scale > 0.001f;
-        pose.local = Mat4::TRS({0.0f, rise, 0.0f}, Quaternion::Euler(0.0f, spin, 0.0f),
-                               Vector3::one() * std::max(scale, 0.001f));
+        pose.offset = {0.0f, rise, 0.0f};
+        pose.turn = Quaternion::Euler(0.0f, spin, 0.0f);
+        pose.scale = Vector3::one() * std::max(scale, 0.001f);
     } else if (controller == "gun") {
         const bool firing = animator.GetBool("StartFire");
         s.spinSpeed = Approach(s.spinSpeed, firing ? kGunSpinRadiansPerSecond : 0.0f, 6.0f, dt);
@@ -122,8 +123,8 @@ Pose ProceduralAnimation::Evaluate(const GameObject& object, Animator& animator,
         s.recoil =
             firing ? std::fabs(std::sin(s.clock * 38.0f)) : Approach(s.recoil, 0.0f, 12.0f, dt);
         pose.spin = s.spin;
-        pose.local = Mat4::TRS({0.0f, 0.006f * s.recoil, -0.035f * s.recoil},
-                               Quaternion::Euler(-1.5f * s.recoil, 0.0f, 0.0f), Vector3::one());
+        pose.offset = {0.0f, 0.006f * s.recoil, -0.035f * s.recoil};
+        pose.turn = Quaternion::Euler(-1.5f * s.recoil, 0.0f, 0.0f);
     }
     return pose;
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "frontend/render/RenderMath.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace dg {
@@ -18,7 +19,10 @@ namespace dg::render {
 // How an animated object is drawn this frame: a local adjustment applied before its world
 // placement, and the phases the vertex shader turns into moving limbs.
 struct Pose {
-    Mat4 local;               // applied in the object's own space
+    // Applied in the object's own space: scaled, then turned, then moved.
+    Vector3 offset;
+    Quaternion turn = Quaternion::identity();
+    Vector3 scale = Vector3::one();
     float walkPhase = 0.0f;   // radians
     float walkAmount = 0.0f;  // leg swing, radians
     float spin = 0.0f;        // barrel spin, radians
@@ -26,6 +30,8 @@ struct Pose {
     // Pick-ups and dying dinosaurs shed sparkles and dust from here on.
     bool sparkle = false;
     float sparkleTime = 0.0f;  // seconds since the collect trigger
+
+    Mat4 local() const { return Mat4::TRS(offset, turn, scale); }
 };
 
 // Turns animator parameters into motion: walking by "RunSpeed" and "isWalking", the death by

@@ -94,6 +94,9 @@ struct Frustum {
     float tanX = 1.0f;
     float tanY = 1.0f;
     float farPlane = 1000.0f;
+    // The slanted side planes' normals' lengths, sqrt(1 + tan^2).
+    float sx = std::sqrt(2.0f);
+    float sy = std::sqrt(2.0f);
 
     bool Sees(Vector3 center, float radius) const {
         const Vector3 d = center - eye;
@@ -104,8 +107,6 @@ struct Frustum {
         // Distances to the slanted side planes, scaled by their normals' length.
         const float x = std::fabs(Vector3::Dot(d, right));
         const float y = std::fabs(Vector3::Dot(d, up));
-        const float sx = std::sqrt(1.0f + tanX * tanX);
-        const float sy = std::sqrt(1.0f + tanY * tanY);
         return (x - z * tanX) / sx <= radius && (y - z * tanY) / sy <= radius;
     }
 };
@@ -213,6 +214,8 @@ Frustum ViewFrustum(const Camera& camera, const FrameData& out) {
     frustum.tanY = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
     frustum.tanX = frustum.tanY * static_cast<float>(out.width) / static_cast<float>(out.height);
     frustum.farPlane = camera.farClipPlane;
+    frustum.sx = std::sqrt(1.0f + frustum.tanX * frustum.tanX);
+    frustum.sy = std::sqrt(1.0f + frustum.tanY * frustum.tanY);
     // Left-handed: right × up is forward.
     if (Vector3::Dot(frustum.forward, camera.transform().forward()) < 0.0f) {
         frustum.forward = -frustum.forward;
@@ -220,13 +223,40 @@ Frustum ViewFrustum(const Camera& camera, const FrameData& out) {
     return frustum;
 }
 
-// Where a model is drawn. The gun is held in the camera's frame: it turns with the view and
-// never drifts.
-Mat4 Placement(const Transform& t, bool gun, const Camera& camera, const FrameData& out) {
-    return gun ? Mat4::TRS(out.cameraPosition, camera.transform().rotation(), Vector3::one()) *
-                     Mat4::TRS(kGunInView, Quaternion::Euler(0.0f, kGunYawInView, 0.0f),
-                               Vector3::one() * kGunScaleInView)
-               : Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+// The world values of a transform, read once: an object at the root has its own, and one a
+// level below (a dinosaur's health bar) is worked out as Transform does, step for step.
+Transform::WorldPose PoseOf(const Transform& t) {
+    const Transform* parent = t.parent();
+    if (!parent) {
+        return {t.localPosition, t.localRotation, t.localScale};
+    }
+    if (parent->parent()) {
+        return t.worldPose();
+    }
+    const Transform::WorldPose up{parent->localPosition, parent->localRotation, parent->localScale};
+    return {up.position + up.rotation * Vector3::Scale(up.scale, t.localPosition),
+            up.rotation * t.localRotation, Vector3::Scale(up.scale, t.localScale)};
+}
+
+// The first-person gun is held in the camera's frame: it turns with the view and never drifts.
+Mat4 GunPlacement(const Camera& camera, const FrameData& out) {
+    return Mat4::TRS(out.cameraPosition, camera.transform().rotation(), Vector3::one()) *
+           Mat4::TRS(kGunInView, Quaternion::Euler(0.0f, kGunYawInView, 0.0f),
+                     Vector3::one() * kGunScaleInView);
+}
+
+// Where a model is drawn: its world pose with the animation's own adjustment inside it. Under
+// an even scale, or with no turn, the two make one placement of their own, without a product
+// of two matrices.
+Mat4 Placement(const Transform::WorldPose& w, const Pose& pose) {
+    const bool turned = !(pose.turn == Quaternion::identity());
+    const bool even = w.scale.x == w.scale.y && w.scale.y == w.scale.z;
+    if (turned && !even) {
+        return Mat4::TRS(w.position, w.rotation, w.scale) * pose.local();
+    }
+    return Mat4::TRS(w.position + w.rotation * Vector3::Scale(w.scale, pose.offset),
+                     turned ? w.rotation * pose.turn : w.rotation,
+                     Vector3::Scale(w.scale, pose.scale));
 }
 
 bool CastsShadow(std::string_view model) {
@@ -235,13 +265,13 @@ bool CastsShadow(std::string_view model) {
 }
 
 // Grounds the figure: a soft shadow on the ground under it, fainter as it rises.
-void AddGroundShadow(const Transform& t, FrameData& out) {
-    const Vector3 s = t.lossyScale();
-    const Vector3 at = t.position();
+void AddGroundShadow(const Transform::WorldPose& pose, FrameData& out) {
+    const Vector3 s = pose.scale;
+    const Vector3 at = pose.position;
     const float size = std::max(std::fabs(s.x), std::fabs(s.z));
     const float height = std::max(0.0f, at.y);
     // The way it faces, flat on the ground (as its yaw alone would turn it).
-    const Vector3 forward = t.forward();
+    const Vector3 forward = pose.rotation * Vector3::forward();
     Vector3 heading{forward.x, 0.0f, forward.z};
     const float flat = heading.magnitude();
     heading = flat > 1e-6f ? heading / flat : Vector3::forward();
@@ -279,6 +309,38 @@ void FrameBuilder::NoteGun(const Mat4& placement, const Camera& camera, const Fr
     gunForward_ = r * Vector3::forward();
 }
 
+FrameBuilder::ModelInfo& FrameBuilder::Info(const std::string& name) {
+    if (lastInfo_ && *lastName_ == name) {
+        return *lastInfo_;
+    }
+    auto it = infos_.find(name);
+    if (it == infos_.end()) {
+        ModelInfo info;
+        info.id = models_.Find(name);
+        if (info.id != ModelCache::kNone) {
+            const MeshData& mesh = models_.mesh(info.id);
+            info.localCenter = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+            info.radius = (mesh.boundsMax - mesh.boundsMin).magnitude() * 0.5f;
+        }
+        info.gun = name == models::kGun;
+        info.rocket = name == models::kRocket;
+        info.dinosaur = name.starts_with(assembly::kDinosaurModelPrefix);
+        info.castsShadow = CastsShadow(name);
+        info.impliedController = ImpliedController(name);
+        it = infos_.emplace(name, info).first;
+    }
+    lastName_ = &it->first;
+    lastInfo_ = &it->second;
+    return it->second;
+}
+
+int FrameBuilder::FarId(ModelInfo& info, std::string_view name) {
+    if (info.far == ModelInfo::kUnresolved) {
+        info.far = models_.FindFar(name);
+    }
+    return info.far;
+}
+
 void FrameBuilder::Models(World& world, FrameData& out) {
     const auto* renderers = world.FindSubsystem<Registry<MeshRenderer>>();
     if (!renderers) {
@@ -296,37 +358,35 @@ void FrameBuilder::Models(World& world, FrameData& out) {
             (object.parent() && object.parent()->CompareTag("Bullet"))) {
             return;  // drawn as a tracer
         }
-        const int id = models_.Find(renderer->model);
-        if (id == ModelCache::kNone) {
+        ModelInfo& info = Info(renderer->model);
+        if (info.id == ModelCache::kNone) {
             return;
         }
-        const Transform& t = object.transform;
-        const bool gun = renderer->model == models::kGun;
-        Mat4 placement = Placement(t, gun, *camera, out);
+        const Transform::WorldPose at = PoseOf(object.transform);
+        const bool gun = info.gun;
         Pose pose;
         if (Animator* animator = renderer->GetComponent<Animator>()) {
             const std::string_view controller = animator->controller.empty()
-                                                    ? ImpliedController(renderer->model)
+                                                    ? info.impliedController
                                                     : std::string_view(animator->controller);
             pose = animator->isActiveAndEnabled()
                        ? animation_.Evaluate(object, *animator, controller)
                        : Pose{};
-            placement = placement * pose.local;
         }
         if (!pose.visible) {
             return;
         }
-        const MeshData& mesh = models_.mesh(id);
-        const Vector3 localCenter = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
-        const Vector3 center = placement.MultiplyPoint(localCenter);
-        const Vector3 s = t.lossyScale();
-        const float radius = (mesh.boundsMax - mesh.boundsMin).magnitude() * 0.5f *
-                             std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z), 1.0f});
+        const Mat4 placement =
+            gun ? GunPlacement(*camera, out) * pose.local() : Placement(at, pose);
+        const Vector3 center = placement.MultiplyPoint(info.localCenter);
+        const Vector3 s = at.scale;
+        const float radius =
+            info.radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z), 1.0f});
         if (pose.sparkle) {
             SpriteSink sink(out);
             EmitSparkle(pose.sparkleTime, center, SeedOf(&object), sink);
         }
-        if (renderer->model == models::kRocket) {
+        if (info.rocket) {
             SpriteSink sink(out);
             EmitRocketExhaust(world.time.time, placement.MultiplyPoint({0.0f, 0.0f, -0.32f}),
                               placement.MultiplyVector(Vector3::forward()).normalized(),
@@ -338,12 +398,11 @@ void FrameBuilder::Models(World& world, FrameData& out) {
         // A figure a few pixels tall is drawn from its coarser version.
         const float distance = std::max(0.01f, Vector3::Distance(center, out.cameraPosition));
         const float pixels = radius / (distance * frustum.tanY) * static_cast<float>(out.height);
-        const int drawn = !gun && pixels < kFarPixels ? models_.FindFar(renderer->model) : id;
-        if (CastsShadow(renderer->model)) {
-            AddGroundShadow(t, out);
+        const int drawn = !gun && pixels < kFarPixels ? FarId(info, renderer->model) : info.id;
+        if (info.castsShadow) {
+            AddGroundShadow(at, out);
         }
-        const bool card = !gun && pixels < kCardPixels &&
-                          renderer->model.starts_with(assembly::kDinosaurModelPrefix);
+        const bool card = !gun && pixels < kCardPixels && info.dinosaur;
         auto& batches = gun ? out.viewBatches : (card ? out.cardBatches : out.batches);
         if (batches.size() <= static_cast<size_t>(drawn)) {
             batches.resize(static_cast<size_t>(drawn) + 1);
@@ -444,11 +503,11 @@ void FrameBuilder::HealthBars(World& world, FrameData& out) const {
         if (!slider || !rect) {
             return;
         }
-        const Transform& t = canvas->transform();
-        const Vector3 s = t.lossyScale();
+        const Transform::WorldPose at = PoseOf(canvas->transform());
+        const Vector3 s = at.scale;
         const float width = rect->sizeDelta.x * std::fabs(s.x);
         const float height = rect->sizeDelta.y * std::fabs(s.y);
-        const Vector3 center = t.position();
+        const Vector3 center = at.position;
         // The frame's half diagonal at most.
         if (!frustum.Sees(center, std::max(width * SpriteVertex::kBarFrame[0],
                                            height * SpriteVertex::kBarFrame[1]) *

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "content/Catalogues.h"
@@ -36,6 +38,23 @@ class FrameBuilder {
     void Tracers(World& world, FrameData& out);
     void HealthBars(World& world, FrameData& out) const;
 
+    // What drawing a model takes beyond its name, found once per name: a crowd has a few
+    // kinds and thousands of figures, so the figures' names are compared, not hashed.
+    struct ModelInfo {
+        static constexpr int kUnresolved = -2;
+        int id = ModelCache::kNone;
+        int far = kUnresolved;  // looked up the first time it is needed
+        Vector3 localCenter;    // the middle of its bounds
+        float radius = 0.0f;    // half their diagonal
+        bool gun = false;
+        bool rocket = false;
+        bool dinosaur = false;
+        bool castsShadow = false;
+        std::string_view impliedController;
+    };
+    ModelInfo& Info(const std::string& name);
+    int FarId(ModelInfo& info, std::string_view name);
+
     struct TracerState {
         std::weak_ptr<const void> life;
         Vector3 firstSeen;
@@ -52,6 +71,13 @@ class FrameBuilder {
     Vector3 gunForward_;
     float gunLens_ = 1.0f;  // how much smaller the scene's lens shows the gun's world
     std::unordered_map<const void*, TracerState> tracers_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, ModelInfo, NameHash, std::equal_to<>> infos_;
+    const std::string* lastName_ = nullptr;  // the last name asked for, and its answer
+    ModelInfo* lastInfo_ = nullptr;
 };
 
 }  // namespace dg::render

@@ -5,11 +5,34 @@
 namespace dg::render {
 
 Mat4 Mat4::TRS(Vector3 t, Quaternion r, Vector3 s) {
-    const Vector3 x = r * Vector3{s.x, 0.0f, 0.0f};
-    const Vector3 y = r * Vector3{0.0f, s.y, 0.0f};
-    const Vector3 z = r * Vector3{0.0f, 0.0f, s.z};
+    // The rotation's axes as a unit quaternion turns them (what r * axis works out, with the
+    // products shared), each scaled: drawn thousands of times a frame.
+    const float xx = r.x * r.x;
+    const float yy = r.y * r.y;
+    const float zz = r.z * r.z;
+    const float xy = r.x * r.y;
+    const float xz = r.x * r.z;
+    const float yz = r.y * r.z;
+    const float wx = r.w * r.x;
+    const float wy = r.w * r.y;
+    const float wz = r.w * r.z;
     Mat4 out;
-    out.m = {x.x, x.y, x.z, 0.0f, y.x, y.y, y.z, 0.0f, z.x, z.y, z.z, 0.0f, t.x, t.y, t.z, 1.0f};
+    out.m = {(1.0f - 2.0f * (yy + zz)) * s.x,
+             2.0f * (xy + wz) * s.x,
+             2.0f * (xz - wy) * s.x,
+             0.0f,
+             2.0f * (xy - wz) * s.y,
+             (1.0f - 2.0f * (xx + zz)) * s.y,
+             2.0f * (yz + wx) * s.y,
+             0.0f,
+             2.0f * (xz + wy) * s.z,
+             2.0f * (yz - wx) * s.z,
+             (1.0f - 2.0f * (xx + yy)) * s.z,
+             0.0f,
+             t.x,
+             t.y,
+             t.z,
+             1.0f};
     return out;
 }
 

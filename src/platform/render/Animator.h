@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
-#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Component.h"
 
@@ -18,32 +18,53 @@ class Animator : public Behaviour<Animator> {
     std::string controller;
     float speed = 1.0f;
 
-    void SetBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
+    void SetBool(std::string_view name, bool value) { Set(bools_, name, value); }
     bool GetBool(std::string_view name) const { return Get(bools_, name, false); }
-    void SetFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
+    void SetFloat(std::string_view name, float value) { Set(floats_, name, value); }
     float GetFloat(std::string_view name) const { return Get(floats_, name, 0.0f); }
-    void SetInteger(std::string_view name, int value) { ints_[std::string(name)] = value; }
+    void SetInteger(std::string_view name, int value) { Set(ints_, name, value); }
     int GetInteger(std::string_view name) const { return Get(ints_, name, 0); }
 
     // A trigger stays set until something consumes or resets it.
-    void SetTrigger(std::string_view name) { triggers_.emplace(name); }
+    void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
-    bool IsTriggerSet(std::string_view name) const { return triggers_.contains(name); }
+    bool IsTriggerSet(std::string_view name) const;
     // The frontend's side: true once per SetTrigger, which it then clears.
     bool ConsumeTrigger(std::string_view name);
 
   private:
+    // An animator has a handful of parameters, read by every frame for every figure on the
+    // field: a short list side by side in one block beats a tree of nodes all over the heap.
     template <class V>
-    static V Get(const std::map<std::string, V, std::less<>>& m, std::string_view name,
-                 V fallback) {
-        const auto it = m.find(name);
-        return it == m.end() ? fallback : it->second;
+    using Params = std::vector<std::pair<std::string, V>>;
+
+    template <class P>  // const or not
+    static auto* Find(P& params, std::string_view name) {
+        for (auto& param : params) {
+            if (param.first == name) {
+                return &param;
+            }
+        }
+        return static_cast<decltype(&params.front())>(nullptr);
+    }
+    template <class V>
+    static V Get(const Params<V>& params, std::string_view name, V fallback) {
+        const auto* param = Find(params, name);
+        return param ? param->second : fallback;
+    }
+    template <class V>
+    static void Set(Params<V>& params, std::string_view name, V value) {
+        if (auto* param = Find(params, name)) {
+            param->second = value;
+        } else {
+            params.emplace_back(std::string(name), value);
+        }
     }
 
-    std::map<std::string, bool, std::less<>> bools_;
-    std::map<std::string, float, std::less<>> floats_;
-    std::map<std::string, int, std::less<>> ints_;
-    std::set<std::string, std::less<>> triggers_;
+    Params<bool> bools_;
+    Params<float> floats_;
+    Params<int> ints_;
+    std::vector<std::string> triggers_;  // each set trigger once
 };
 
 }  // namespace dg
