@@ -1,5 +1,7 @@
 #include "level/Enemy.h"
 
+#include <algorithm>
+
 #include "core/GameEventManager.h"
 #include "core/GameManager.h"
 #include "level/EffectsManager.h"
@@ -90,7 +92,7 @@ void Enemy::TakeDamage(int damagePoint) {
         const GameManager* gm = world().Instance<GameManager>();
         health -= gm ? gm->gameData.ammoDamage : 0;
         if (FlashesOnBulletHit(id)) {
-            StartRoutine(RedFlash());
+            FlashRed();
         }
     }
     if (slider) {
@@ -102,13 +104,40 @@ void Enemy::TakeDamage(int damagePoint) {
     }
 }
 
+void Enemy::FlashRed() {
+    if (!flashes_.running) {
+        StartRoutine(RedFlash());
+        return;
+    }
+    // Where the wait for this flash would end had it a routine of its own.
+    flashes_.ends.push_back(world().time.timeExact + static_cast<double>(FlashSeconds));
+    if (MeshRenderer* renderer = enemyRenderer_.get()) {
+        renderer->material().color = Color::red();
+    }
+}
+
 Routine Enemy::RedFlash() {
+    const FlashRunning running(flashes_);
     if (MeshRenderer* renderer = enemyRenderer_.get()) {
         renderer->material().color = Color::red();
     }
     co_await Wait(FlashSeconds);
-    if (MeshRenderer* renderer = enemyRenderer_.get()) {
-        renderer->material().color = originalColor;
+    for (;;) {
+        if (MeshRenderer* renderer = enemyRenderer_.get()) {
+            renderer->material().color = originalColor;
+        }
+        // Flashes due by now would have ended in this same frame's round of routines.
+        const double now = world().time.timeExact;
+        const auto due =
+            std::find_if(flashes_.ends.begin(), flashes_.ends.end(),
+                         [now](double end) { return now < end - RoutineScheduler::kWakeSlack; });
+        flashes_.ends.erase(flashes_.ends.begin(), due);
+        if (flashes_.ends.empty()) {
+            co_return;
+        }
+        const double end = flashes_.ends.front();
+        flashes_.ends.erase(flashes_.ends.begin());
+        co_await Wait(end - now);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "level/EnemyData.h"
 #include "level/RouteWalking.h"
@@ -62,6 +63,10 @@ class Enemy : public Behaviour<Enemy> {
     Animator* animator() const { return animator_.get(); }
 
   private:
+    // Turns the body red until the hit's flash is over. Hits during a flash join the one
+    // running routine instead of each starting their own; the body still turns back at the
+    // end of each hit's flash, as if every hit ran its own.
+    void FlashRed();
     Routine RedFlash();
     Routine DelayedDeath();
     // Plays the death effect; a full effect pool is shrugged off.
@@ -76,6 +81,28 @@ class Enemy : public Behaviour<Enemy> {
     Ref<MeshRenderer> enemyRenderer_;
     Ref<Animator> animator_;
     TurnMemo turn_;
+    // When the flashes of the hits taken so far end, oldest first, while the routine runs.
+    struct Flashes {
+        Flashes() = default;
+        // A copy runs no routine of its own yet.
+        Flashes(const Flashes& /*other*/) {}
+        Flashes& operator=(const Flashes&) = delete;
+        std::vector<double> ends;
+        bool running = false;
+    };
+    // Held by the running flash: once it ends or is stopped (the body hidden or gone), the
+    // next hit starts afresh.
+    struct FlashRunning {
+        explicit FlashRunning(Flashes& f) : flashes(f) { flashes.running = true; }
+        ~FlashRunning() {
+            flashes.running = false;
+            flashes.ends.clear();
+        }
+        FlashRunning(const FlashRunning&) = delete;
+        FlashRunning& operator=(const FlashRunning&) = delete;
+        Flashes& flashes;
+    };
+    Flashes flashes_;
 };
 
 }  // namespace dg

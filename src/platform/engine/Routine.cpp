@@ -177,11 +177,12 @@ void RoutineScheduler::Tick() {
         bool ready = false;
         switch (e.kind) {
             case WaitKind::Scaled:
-                ready = time_.frameCount > e.suspendFrame && time_.timeExact >= e.wakeAt - 1e-9;
+                ready =
+                    time_.frameCount > e.suspendFrame && time_.timeExact >= e.wakeAt - kWakeSlack;
                 break;
             case WaitKind::Realtime:
-                ready =
-                    time_.frameCount > e.suspendFrame && time_.unscaledTimeExact >= e.wakeAt - 1e-9;
+                ready = time_.frameCount > e.suspendFrame &&
+                        time_.unscaledTimeExact >= e.wakeAt - kWakeSlack;
                 break;
             case WaitKind::Frame:
                 ready = time_.frameCount > e.suspendFrame;

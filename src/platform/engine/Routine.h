@@ -127,6 +127,9 @@ class RoutineHandle {
 // Resumes the world's routines in the order they were started.
 class RoutineScheduler {
   public:
+    // A timed wait ends this early, so that the frames' rounding never costs it a frame.
+    static constexpr double kWakeSlack = 1e-9;
+
     RoutineScheduler(const Time& time, Log& log) : time_(time), log_(log) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;

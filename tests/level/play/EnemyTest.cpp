@@ -167,6 +167,35 @@ TEST_F(EnemyTest, BulletHitsCostAmmoDamageAndFlashOnlyKindsTwoToEight) {
     }
 }
 
+TEST_F(EnemyTest, EachHitsFlashEndsOnTimeWhenHitsOverlap) {
+    scene.gm->gameData.ammoDamage = 1;
+    Enemy& enemy = Spawn(5);
+    MeshRenderer& renderer = *enemy.enemyRenderer();
+    const auto red = [&] { return renderer.material().color == Color::red(); };
+    // The first flash ends at 0.2 s though a second hit came at 0.1 s, whose own ends at 0.3 s,
+    // in the middle of a third's.
+    enemy.OnTriggerEnter(Bullet());
+    scene.Run(0.1);
+    enemy.OnTriggerEnter(Bullet());
+    scene.Run(0.15);
+    EXPECT_FALSE(red());
+    enemy.OnTriggerEnter(Bullet());
+    EXPECT_TRUE(red());
+    scene.Run(0.1);
+    EXPECT_FALSE(red());
+    // Hidden mid-flash, the body flashes again at its next hit.
+    scene.Run(0.25);
+    enemy.OnTriggerEnter(Bullet());
+    enemy.gameObject().SetActive(false);
+    enemy.gameObject().SetActive(true);
+    scene.Run(0.25);
+    enemy.OnTriggerEnter(Bullet());
+    EXPECT_TRUE(red());
+    scene.Run(0.25);
+    EXPECT_FALSE(red());
+    EXPECT_EQ(enemy.health, 25);
+}
+
 TEST_F(EnemyTest, BlastDamageDoesNotFlashAndExactlyZeroKills) {
     Enemy& enemy = Spawn(5);
     enemy.TakeDamage(20);
