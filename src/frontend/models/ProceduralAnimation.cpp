@@ -47,6 +47,40 @@ ProceduralAnimation::State& ProceduralAnimation::StateOf(const GameObject& objec
     return s;
 }
 
+void ProceduralAnimation::AnimateDinosaur(State& s, Animator& animator, float dt, Pose& pose) {
+    float run = animator.GetFloat("RunSpeed");
+    if (run <= 0.0f) {
+        run = 1.0f;
+    }
+    const bool dead = animator.GetBool("isDead");
+    const bool walking = animator.GetBool("isWalking") && !dead;
+    s.walkAmount = Approach(s.walkAmount, walking ? kWalkSwing : 0.0f, 8.0f, dt);
+    s.walkPhase = std::fmod(s.walkPhase + dt * kStrideRadiansPerSecond * run, kTwoPi);
+    if (dead && s.deathTime < 0.0f) {
+        s.deathTime = 0.0f;
+    } else if (dead) {
+        s.deathTime += dt;
+    } else {
+        s.deathTime = -1.0f;
+    }
+    pose.walkPhase = s.walkPhase;
+    pose.walkAmount = s.walkAmount;
+    // Bob with the stride.
+    const float bob = std::fabs(std::sin(s.walkPhase)) * 0.05f * (s.walkAmount / kWalkSwing);
+    Vector3 offset{0.0f, bob, 0.0f};
+    Quaternion turn = Quaternion::identity();
+    if (s.deathTime >= 0.0f) {
+        const float fall = Ease(s.deathTime / kDeathSeconds);
+        turn = Quaternion::Euler(0.0f, 0.0f, 90.0f * fall);
+        offset = {0.0f, 0.3f * fall, 0.0f};
+        if (s.deathTime > kDeathSeconds + 1.2f) {
+            offset.y -= (s.deathTime - kDeathSeconds - 1.2f) * 0.8f;  // sinks away
+        }
+    }
+    pose.offset = offset;
+    pose.turn = turn;
+}
+
 Pose ProceduralAnimation::Evaluate(const GameObject& object, Animator& animator,
                                    std::string_view controller) {
     State& s = StateOf(object);
@@ -55,37 +89,7 @@ Pose ProceduralAnimation::Evaluate(const GameObject& object, Animator& animator,
     Pose pose;
 
     if (controller == "dinosaur") {
-        float run = animator.GetFloat("RunSpeed");
-        if (run <= 0.0f) {
-            run = 1.0f;
-        }
-        const bool dead = animator.GetBool("isDead");
-        const bool walking = animator.GetBool("isWalking") && !dead;
-        s.walkAmount = Approach(s.walkAmount, walking ? kWalkSwing : 0.0f, 8.0f, dt);
-        s.walkPhase = std::fmod(s.walkPhase + dt * kStrideRadiansPerSecond * run, kTwoPi);
-        if (dead && s.deathTime < 0.0f) {
-            s.deathTime = 0.0f;
-        } else if (dead) {
-            s.deathTime += dt;
-        } else {
-            s.deathTime = -1.0f;
-        }
-        pose.walkPhase = s.walkPhase;
-        pose.walkAmount = s.walkAmount;
-        // Bob with the stride.
-        const float bob = std::fabs(std::sin(s.walkPhase)) * 0.05f * (s.walkAmount / kWalkSwing);
-        Vector3 offset{0.0f, bob, 0.0f};
-        Quaternion turn = Quaternion::identity();
-        if (s.deathTime >= 0.0f) {
-            const float fall = Ease(s.deathTime / kDeathSeconds);
-            turn = Quaternion::Euler(0.0f, 0.0f, 90.0f * fall);
-            offset = {0.0f, 0.3f * fall, 0.0f};
-            if (s.deathTime > kDeathSeconds + 1.2f) {
-                offset.y -= (s.deathTime - kDeathSeconds - 1.2f) * 0.8f;  // sinks away
-            }
-        }
-        pose.offset = offset;
-        pose.turn = turn;
+        AnimateDinosaur(s, animator, dt, pose);
     } else if (controller == "barrel") {
         if (animator.ConsumeTrigger("Spawn")) {
             s.shrinkTime = 0.0f;

@@ -69,6 +69,7 @@ class ProceduralAnimation {
     };
 
     State& StateOf(const GameObject& object);
+    static void AnimateDinosaur(State& s, Animator& animator, float dt, Pose& pose);
 
     std::unordered_map<const GameObject*, State> states_;
     uint64_t frame_ = 0;
