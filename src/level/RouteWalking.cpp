@@ -37,10 +37,7 @@ bool WalkRoute(Transform& body, const std::vector<Vector3>& waypoints, RouteStat
     if (state.currentWaypointIndex >= count) {
         return false;
     }
-    // A dinosaur is a root, whose local values are its world ones: read and written here
-    // rather than through the general calls, once a frame for every walker.
-    const bool root = body.gameObject().parent() == nullptr;
-    const Vector3 position = root ? body.localPosition : body.position();
+    const Vector3 position = body.position();
     const Vector3 direction = (state.targetPosition - position).normalized();
     const Vector3 up = body.gameObject().CompareTag("Bonus") ? Vector3::forward() : Vector3::up();
     TurnMemo& memo = state.turn;
@@ -52,7 +49,7 @@ bool WalkRoute(Transform& body, const std::vector<Vector3>& waypoints, RouteStat
         memo.wanted = wanted;
         memo.heading = true;
     }
-    const Quaternion from = root ? body.localRotation : body.rotation();
+    const Quaternion from = body.rotation();
     const float rate = deltaTime * speed * 3.0f;
     if (!memo.turn || !SameBits(memo.from, from) || !SameBits(memo.rate, rate)) {
         memo.from = from;
@@ -61,12 +58,7 @@ bool WalkRoute(Transform& body, const std::vector<Vector3>& waypoints, RouteStat
         memo.turn = true;
     }
     const Vector3 stepped = Vector3::MoveTowards(position, state.targetPosition, speed * deltaTime);
-    if (root) {
-        body.localPosition = stepped;
-        body.localRotation = memo.turned;
-    } else {
-        body.SetPositionAndRotation(stepped, memo.turned);
-    }
+    body.SetPositionAndRotation(stepped, memo.turned);
 
     if (Vector3::Distance(stepped, state.targetPosition) < kWaypointArrivalDistance) {
         state.currentWaypointIndex += 1;

@@ -405,12 +405,10 @@ void Bot::Watch() {
         }
         Sighting s;
         s.body = o;
-        // A dinosaur is a root: its local place and scale are its world ones.
         const Transform& at = o->transform;
-        const bool root = o->parent() == nullptr;
-        s.position = root ? at.localPosition : at.position();
+        s.position = at.position();
         s.health = e->health;
-        s.size = (root ? at.localScale : at.lossyScale()).y;
+        s.size = at.lossyScale().y;
         if (const Sighting* b = seenBefore_.Find(sightings_, o)) {
             // Seen walking last frame; a paused frame keeps the pace it had.
             s.velocity = dt > 0.0f ? (s.position - b->position) / dt : b->velocity;

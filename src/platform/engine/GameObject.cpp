@@ -57,7 +57,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (parent_) {
         std::erase(parent_->children_, this);
     }
-    parent_ = newParent;
+    LinkParent(newParent);
     if (parent_) {
         parent_->children_.push_back(this);
     }

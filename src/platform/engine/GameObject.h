@@ -161,6 +161,11 @@ class GameObject : public Object {
 
     ComponentStore& Store() const;
     void Attach(ComponentPtr component);
+    // The parent, for the object and its transform alike.
+    void LinkParent(GameObject* parent) {
+        parent_ = parent;
+        transform.parent_ = parent ? &parent->transform : nullptr;
+    }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) {

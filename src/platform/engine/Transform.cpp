@@ -8,11 +8,6 @@
 
 namespace dg {
 
-Transform* Transform::parent() const {
-    GameObject* p = owner_->parent();
-    return p ? &p->transform : nullptr;
-}
-
 namespace {
 
 // Parents above this many levels are walked into a vector instead.
@@ -20,14 +15,11 @@ constexpr size_t kInlineDepth = 16;
 
 }  // namespace
 
-Transform::WorldPose Transform::worldPose() const {
+Transform::WorldPose Transform::ChildPose() const {
     // Root first, each level applied to what is above it: the same operations in the same
     // order as asking each parent for its own position, rotation and scale, but the chain is
     // walked once rather than once per level for each of the three.
-    const Transform* const up = parent();
-    if (!up) {
-        return {localPosition, localRotation, localScale};  // a root: a dinosaur, asked often
-    }
+    const Transform* const up = parent_;
     std::array<const Transform*, kInlineDepth> inlineChain;
     inlineChain[0] = this;
     inlineChain[1] = up;
@@ -56,28 +48,24 @@ Transform::WorldPose Transform::worldPose() const {
     return pose;
 }
 
-Vector3 Transform::position() const {
-    return parent() ? worldPose().position : localPosition;
+Vector3 Transform::ChildPosition() const {
+    return ChildPose().position;
 }
 
-void Transform::SetPosition(Vector3 v) {
-    const Transform* p = parent();
-    localPosition = p ? p->InverseTransformPoint(v) : v;
+void Transform::SetChildPosition(Vector3 v) {
+    localPosition = parent_->InverseTransformPoint(v);
 }
 
-Quaternion Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation : localRotation;
+Quaternion Transform::ChildRotation() const {
+    return parent_->rotation() * localRotation;
 }
 
-void Transform::SetRotation(Quaternion q) {
-    const Transform* p = parent();
-    localRotation = p ? (Quaternion::Inverse(p->rotation()) * q).normalized() : q;
+void Transform::SetChildRotation(Quaternion q) {
+    localRotation = (Quaternion::Inverse(parent_->rotation()) * q).normalized();
 }
 
-Vector3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? Vector3::Scale(p->lossyScale(), localScale) : localScale;
+Vector3 Transform::ChildScale() const {
+    return Vector3::Scale(parent_->lossyScale(), localScale);
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

@@ -11,7 +11,8 @@ namespace dg {
 class GameObject;
 
 // Position, rotation and scale of an object relative to its parent; world values are derived
-// on demand, so there is no cache to go stale.
+// on demand, so there is no cache to go stale. A root's world values are its local ones: asked
+// here, inline, as the crowd's bodies are roots and every frame reads and writes each of them.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -23,20 +24,34 @@ class Transform {
     Vector3 localScale = Vector3::one();
 
     GameObject& gameObject() const { return *owner_; }
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
 
-    Vector3 position() const;
-    void SetPosition(Vector3 p);
-    Quaternion rotation() const;
-    void SetRotation(Quaternion q);
-    Vector3 lossyScale() const;
+    Vector3 position() const { return parent_ ? ChildPosition() : localPosition; }
+    void SetPosition(Vector3 p) {
+        if (parent_) {
+            SetChildPosition(p);
+        } else {
+            localPosition = p;
+        }
+    }
+    Quaternion rotation() const { return parent_ ? ChildRotation() : localRotation; }
+    void SetRotation(Quaternion q) {
+        if (parent_) {
+            SetChildRotation(q);
+        } else {
+            localRotation = q;
+        }
+    }
+    Vector3 lossyScale() const { return parent_ ? ChildScale() : localScale; }
     // All three world values at once, for a caller that needs more than one of them.
     struct WorldPose {
         Vector3 position;
         Quaternion rotation;
         Vector3 scale;
     };
-    WorldPose worldPose() const;
+    WorldPose worldPose() const {
+        return parent_ ? ChildPose() : WorldPose{localPosition, localRotation, localScale};
+    }
     void SetPositionAndRotation(Vector3 p, Quaternion q) {
         SetPosition(p);
         SetRotation(q);
@@ -69,7 +84,20 @@ class Transform {
     Transform* Find(std::string_view path) const;
 
   private:
+    friend class GameObject;
+    friend class World;
+
+    // The same questions of a transform with a parent, whose world values are worked out from
+    // the root down.
+    WorldPose ChildPose() const;
+    Vector3 ChildPosition() const;
+    Quaternion ChildRotation() const;
+    Vector3 ChildScale() const;
+    void SetChildPosition(Vector3 p);
+    void SetChildRotation(Quaternion q);
+
     GameObject* owner_;
+    Transform* parent_ = nullptr;  // the parent object's, kept by the object
 };
 
 // One transform's world values kept for an asker who asks often (a camera, asked by every

@@ -24,7 +24,7 @@ GameObject& World::NewObject(std::string name, GameObject* parent, bool isTempla
     objects_.push_back(std::move(owned));
     File(obj);
     if (parent && parent->isTemplate_ == asTemplate) {
-        obj.parent_ = parent;
+        obj.LinkParent(parent);
         parent->children_.push_back(&obj);
     }
     obj.activeInHierarchy_ = !asTemplate && (obj.parent_ ? obj.parent_->activeInHierarchy_ : true);
@@ -251,7 +251,7 @@ void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
     }
     if (root.parent_) {
         std::erase(root.parent_->children_, &root);
-        root.parent_ = nullptr;
+        root.LinkParent(nullptr);
     }
     freed.insert(freed.end(), subtree.begin(), subtree.end());
 }

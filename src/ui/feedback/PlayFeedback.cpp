@@ -209,12 +209,9 @@ void PlayFeedback::TrackEnemies() {
         if (!enemy) {
             continue;
         }
-        // A dinosaur is a root: its local place and scale are its world ones.
         const Transform& at = body->transform;
-        const bool root = body->parent() == nullptr;
         const Vector3 top =
-            (root ? at.localPosition : at.position()) +
-            Vector3{0.0f, (root ? at.localScale : at.lossyScale()).y * kBodyHeightPerScale, 0.0f};
+            at.position() + Vector3{0.0f, at.lossyScale().y * kBodyHeightPerScale, 0.0f};
         if (!rebuilding) {
             if (inPlace < tracked_.size() && tracked_[inPlace].address == enemy &&
                 tracked_[inPlace].order == enemy->creationOrder()) {
