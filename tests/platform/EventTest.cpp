@@ -55,5 +55,16 @@ TEST(Event, UnsubscribeAndHandlerQueries) {
     EXPECT_FALSE(e.HasHandlers());
 }
 
+TEST(Event, NeverHeardEventRaisesAndUnsubscribesQuietly) {
+    Event<int> e;
+    e.Raise(1);
+    e.Unsubscribe(1);
+    EXPECT_EQ(e.HandlerCount(), 0u);
+    int heard = 0;
+    e.Subscribe([&](int v) { heard += v; });
+    e.Raise(2);
+    EXPECT_EQ(heard, 2);
+}
+
 }  // namespace
 }  // namespace dg

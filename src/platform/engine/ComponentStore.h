@@ -26,8 +26,27 @@ class ComponentPool {
 
     void* Allocate();
     void Free(void* slot);
+    // A T made in a slot of this pool; the slot is given back if the constructor throws (a
+    // guard rather than a catch, as some of the browser build's code is compiled without
+    // exceptions).
+    template <class T, class... A>
+    T* Make(A&&... args) {
+        SlotGuard guard{this, Allocate()};
+        T* made = ::new (guard.slot) T(std::forward<A>(args)...);
+        guard.slot = nullptr;
+        return made;
+    }
 
   private:
+    struct SlotGuard {
+        ComponentPool* pool;
+        void* slot;
+        ~SlotGuard() {
+            if (slot) {
+                pool->Free(slot);
+            }
+        }
+    };
     struct Block {
         std::byte* memory;
         size_t bytes;
@@ -55,25 +74,10 @@ class ComponentStore {
     template <class T, class... A>
     ComponentPtr Make(A&&... args) {
         ComponentPool& pool = PoolFor(typeid(T), sizeof(T), alignof(T));
-        // Given back if the constructor throws; a guard rather than a catch, as some of the
-        // browser build's code is compiled without exceptions.
-        SlotGuard guard{&pool, pool.Allocate()};
-        T* made = ::new (guard.slot) T(std::forward<A>(args)...);
-        guard.slot = nullptr;
-        return ComponentPtr(made, ComponentDeleter{&pool});
+        return ComponentPtr(pool.Make<T>(std::forward<A>(args)...), ComponentDeleter{&pool});
     }
 
   private:
-    struct SlotGuard {
-        ComponentPool* pool;
-        void* slot;
-        ~SlotGuard() {
-            if (slot) {
-                pool->Free(slot);
-            }
-        }
-    };
-
     ComponentPool& PoolFor(std::type_index type, size_t slotSize, size_t align);
 
     std::unordered_map<std::type_index, std::unique_ptr<ComponentPool>> pools_;

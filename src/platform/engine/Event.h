@@ -25,16 +25,19 @@ class Event {
 
     // The handler lives as long as its owner.
     Id Subscribe(const Object& owner, Handler handler) {
-        entries_.push_back({nextId_, owner.LifeToken(), true, false, std::move(handler)});
+        Entries().push_back({nextId_, owner.LifeToken(), true, false, std::move(handler)});
         return nextId_++;
     }
     // The handler lives as long as the event, or until unsubscribed.
     Id Subscribe(Handler handler) {
-        entries_.push_back({nextId_, {}, false, false, std::move(handler)});
+        Entries().push_back({nextId_, {}, false, false, std::move(handler)});
         return nextId_++;
     }
     void Unsubscribe(Id id) {
-        for (Entry& e : entries_) {
+        if (!entries_) {
+            return;
+        }
+        for (Entry& e : *entries_) {
             if (e.id == id) {
                 e.removed = true;
                 anyRemoved_ = true;
@@ -44,7 +47,10 @@ class Event {
     }
 
     bool HasHandlers() const {
-        for (const Entry& e : entries_) {
+        if (!entries_) {
+            return false;
+        }
+        for (const Entry& e : *entries_) {
             if (e.Live()) {
                 return true;
             }
@@ -53,17 +59,21 @@ class Event {
     }
     size_t HandlerCount() const {
         size_t n = 0;
-        for (const Entry& e : entries_) {
+        if (!entries_) {
+            return n;
+        }
+        for (const Entry& e : *entries_) {
             n += e.Live() ? 1 : 0;
         }
         return n;
     }
 
     void Raise(Args... args) {
-        const size_t count = entries_.size();
-        if (count == 0) {
+        if (!entries_ || entries_->empty()) {
             return;  // a health bar's change, heard by nobody, on every hit of a crowd
         }
+        std::deque<Entry>& entries = *entries_;
+        const size_t count = entries.size();
         ++raising_;
         struct Guard {
             Event& event;
@@ -74,7 +84,7 @@ class Event {
         } guard{*this};
         // A deque keeps references valid while a handler subscribes more handlers.
         for (size_t i = 0; i < count; ++i) {
-            Entry& e = entries_[i];
+            Entry& e = entries[i];
             if (e.removed) {
                 continue;
             }
@@ -101,11 +111,20 @@ class Event {
         if (raising_ > 0 || !anyRemoved_) {
             return;
         }
-        std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+        std::erase_if(*entries_, [](const Entry& e) { return e.removed; });
         anyRemoved_ = false;
     }
 
-    std::deque<Entry> entries_;
+    std::deque<Entry>& Entries() {
+        if (!entries_) {
+            entries_ = std::make_unique<std::deque<Entry>>();
+        }
+        return *entries_;
+    }
+
+    // Made at the first subscription: most events of a scene are never heard (every health
+    // bar of a crowd has one), and an empty deque still takes a block of the heap.
+    std::unique_ptr<std::deque<Entry>> entries_;
     Id nextId_ = 1;
     int raising_ = 0;
     bool anyRemoved_ = false;  // an entry waits to be erased

@@ -17,9 +17,15 @@ World::~World() {
     Shutdown();
 }
 
+void World::ObjectDeleter::operator()(GameObject* object) const {
+    object->~GameObject();
+    pool->Free(object);
+}
+
 GameObject& World::NewObject(std::string name, GameObject* parent, bool isTemplate) {
     const bool asTemplate = isTemplate || (parent && parent->isTemplate_);
-    auto owned = std::make_unique<GameObject>(*this, std::move(name), asTemplate);
+    ObjectPtr owned(objectPool_.Make<GameObject>(*this, std::move(name), asTemplate),
+                    ObjectDeleter{&objectPool_});
     GameObject& obj = *owned;
     objects_.push_back(std::move(owned));
     File(obj);
@@ -283,7 +289,7 @@ void World::FlushDestroyed() {
     std::erase_if(fixedUpdateList_, gone);
     std::sort(freed.begin(), freed.end());
     UnfileFreed(freed);
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
+    std::erase_if(objects_, [&](const ObjectPtr& o) {
         return std::binary_search(freed.begin(), freed.end(), o.get());
     });
 }

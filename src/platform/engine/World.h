@@ -176,10 +176,20 @@ class World {
     static void RunLoop(std::vector<Component*>& list, bool Component::*skip, Call call);
 
     WorldConfig config_;
+    // Ends an object and gives its slot back to the world's pool of objects.
+    struct ObjectDeleter {
+        ComponentPool* pool = nullptr;
+        void operator()(GameObject* object) const;
+    };
+    using ObjectPtr = std::unique_ptr<GameObject, ObjectDeleter>;
+
     // Before the objects: the components' memory outlives them.
     ComponentStore componentStore_;
-    std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects and templates
-    std::vector<Component*> components_;                // creation order
+    // The objects side by side, each on lines of its own, as the components are: the frame's
+    // loops read thousands of them, and the heap had them among everything else.
+    ComponentPool objectPool_{sizeof(GameObject), alignof(GameObject)};
+    std::vector<ObjectPtr> objects_;      // scene objects and templates
+    std::vector<Component*> components_;  // creation order
     // Every object under its tag, in creation order: the objects with a tag are asked for
     // every frame, and reading the whole scene for them grew with the crowd.
     std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
