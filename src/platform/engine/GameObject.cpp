@@ -10,7 +10,7 @@
 namespace dg {
 
 GameObject::GameObject(World& world, std::string name_, bool isTemplate)
-    : name(std::move(name_)), transform(*this), world_(&world), isTemplate_(isTemplate) {}
+    : transform(*this), world_(&world), isTemplate_(isTemplate), name(std::move(name_)) {}
 
 GameObject::~GameObject() = default;
 

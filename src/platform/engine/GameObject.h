@@ -40,16 +40,42 @@ std::ostream& operator<<(std::ostream& out, const Tag& tag);
 // A scene object: name, tag, layer, active flag, parent and children, transform and
 // components. Created and destroyed through its World, which owns it.
 class GameObject : public Object {
+    struct Lookup {
+        const std::type_info* type;
+        const void* found;
+    };
+    static constexpr size_t kFirstLookups = 4;
+
+    // What the frame's loops and the contacts read of every object comes first, on as few
+    // lines as may be: a crowd's objects are read by the thousand, each for a few of these,
+    // and with the names and the rarely used lists among them they took two lines more.
   public:
+    Transform transform;
+
+  private:
+    World* world_;
+    GameObject* parent_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool isTemplate_;
+    bool pendingDestroy_ = false;
+    // GetComponent's answers so far: the first ones here, the rest in a list further on.
+    mutable uint32_t firstLookupCount_ = 0;
+    // Bit i: component i has shown it does nothing on a trigger's enter. Every hit reaches
+    // every component of both objects, each in its own pool: this spares reading them.
+    uint64_t quietOnTriggerEnter_ = 0;
+    std::vector<ComponentPtr> components_;
+    mutable std::array<Lookup, kFirstLookups> firstLookups_{};
+
+  public:
+    Tag tag{*this};
+    std::string name;
+    int layer = 0;
+
     GameObject(World& world, std::string name, bool isTemplate);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject() override;
-
-    std::string name;
-    Tag tag{*this};
-    int layer = 0;
-    Transform transform;
 
     World& world() const { return *world_; }
     bool activeSelf() const { return activeSelf_; }
@@ -181,29 +207,12 @@ class GameObject : public Object {
         }
     }
 
-    World* world_;
-    GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
-    std::vector<ComponentPtr> components_;
-    // Bit i: component i has shown it does nothing on a trigger's enter. Every hit reaches
-    // every component of both objects, each in its own pool: this spares reading them.
-    uint64_t quietOnTriggerEnter_ = 0;
-    uint64_t serial_ = 0;  // creation order, which the tag lists keep
-    bool filed_ = false;   // under its tag in the world's lists
-    struct Lookup {
-        const std::type_info* type;
-        const void* found;
-    };
     void Remember(Lookup lookup) const;
     void ForgetLookups();
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool isTemplate_;
-    bool pendingDestroy_ = false;
-    // GetComponent's answers so far: the first ones here, the rest in the list.
-    static constexpr size_t kFirstLookups = 4;
-    mutable uint32_t firstLookupCount_ = 0;
-    mutable std::array<Lookup, kFirstLookups> firstLookups_{};
+
+    std::vector<GameObject*> children_;
+    uint64_t serial_ = 0;  // creation order, which the tag lists keep
+    bool filed_ = false;   // under its tag in the world's lists
     mutable std::vector<Lookup> moreLookups_;
 };
 

@@ -185,9 +185,10 @@ class World {
 
     // Before the objects: the components' memory outlives them.
     ComponentStore componentStore_;
-    // The objects side by side, each on lines of its own, as the components are: the frame's
-    // loops read thousands of them, and the heap had them among everything else.
-    ComponentPool objectPool_{sizeof(GameObject), alignof(GameObject)};
+    // The objects side by side, each starting on a line of its own: the frame's loops read
+    // thousands of them, and the heap had them among everything else.
+    static constexpr size_t kObjectSlot = (sizeof(GameObject) + 63) / 64 * 64;
+    ComponentPool objectPool_{kObjectSlot, alignof(GameObject)};
     std::vector<ObjectPtr> objects_;      // scene objects and templates
     std::vector<Component*> components_;  // creation order
     // Every object under its tag, in creation order: the objects with a tag are asked for
