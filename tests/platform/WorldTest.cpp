@@ -227,6 +227,36 @@ TEST(World, ComponentsKeepTheirAlignmentAndAFailedOneLeavesNoTrace) {
     EXPECT_EQ(o.GetComponent<Refuses>(), nullptr);
 }
 
+TEST(World, ObjectsAndComponentsStartOnCacheLinesOfTheirOwn) {
+    World world;
+    for (int i = 0; i < 20; ++i) {
+        GameObject& o = world.CreateObject("o");
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&o) % 64, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&o.AddComponent<Probe>()) % 64, 0u);
+    }
+}
+
+TEST(World, ATransformFollowsItsObjectsParentInAndOut) {
+    World world;
+    GameObject& parent = world.CreateObject("parent");
+    parent.transform.localPosition = {1.0f, 2.0f, 3.0f};
+    parent.transform.localScale = {2.0f, 2.0f, 2.0f};
+    GameObject& child = world.CreateObject("child", &parent);
+    child.transform.localPosition = {1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(child.transform.parent(), &parent.transform);
+    EXPECT_EQ(child.transform.position(), (Vector3{3.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(child.transform.lossyScale(), (Vector3{2.0f, 2.0f, 2.0f}));
+    child.SetParent(nullptr);
+    EXPECT_EQ(child.transform.parent(), nullptr);
+    EXPECT_EQ(child.transform.position(), (Vector3{3.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(child.transform.localPosition, child.transform.position());
+    child.SetParent(&parent, false);
+    EXPECT_EQ(child.transform.parent(), &parent.transform);
+    world.Destroy(child);
+    world.Step(0.0f);
+    EXPECT_TRUE(parent.children().empty());
+}
+
 TEST(World, FixedStepsFollowScaledTime) {
     World world;
     int steps = 0;

@@ -20,13 +20,20 @@ namespace {
 // to this size for the crowds.
 constexpr size_t kFirstBlockSlots = 8;
 constexpr size_t kLargestBlockBytes = 64 * 1024;
-// Slots start on a cache line of their own, so a component no larger than a line takes one.
+// Slots start on a cache line of their own, so a component no larger than a line takes one,
+// and one of a few lines takes no more than it needs: every slot is a whole number of lines.
+// A crowd's frame reads a part of each of thousands of components, and a part that straddles
+// one line more is one more fetch.
 constexpr size_t kBlockAlign = 64;
+
+size_t WholeLines(size_t bytes) {
+    return (bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+}
 
 }  // namespace
 
 ComponentPool::ComponentPool(size_t slotSize, size_t align)
-    : slotSize_(slotSize), align_(std::max(align, kBlockAlign)) {}
+    : slotSize_(WholeLines(std::max(slotSize, align))), align_(std::max(align, kBlockAlign)) {}
 
 ComponentPool::~ComponentPool() {
     for (const Block& block : blocks_) {

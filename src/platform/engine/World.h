@@ -187,8 +187,7 @@ class World {
     ComponentStore componentStore_;
     // The objects side by side, each starting on a line of its own: the frame's loops read
     // thousands of them, and the heap had them among everything else.
-    static constexpr size_t kObjectSlot = (sizeof(GameObject) + 63) / 64 * 64;
-    ComponentPool objectPool_{kObjectSlot, alignof(GameObject)};
+    ComponentPool objectPool_{sizeof(GameObject), alignof(GameObject)};
     std::vector<ObjectPtr> objects_;      // scene objects and templates
     std::vector<Component*> components_;  // creation order
     // Every object under its tag, in creation order: the objects with a tag are asked for
