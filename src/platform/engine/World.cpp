@@ -316,13 +316,7 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    if (const auto it = tagged_.find(tag); it != tagged_.end()) {
-        for (GameObject* o : it->second) {
-            if (o->activeInHierarchy_ && !o->pendingDestroy_) {
-                out.push_back(o);
-            }
-        }
-    }
+    ForEachGameObjectWithTag(tag, [&out](GameObject& o) { out.push_back(&o); });
     return out;
 }
 

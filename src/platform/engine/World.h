@@ -58,6 +58,19 @@ class World {
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // The same objects in the same order, each handed over as it is found rather than listed
+    // first: one pass over a crowd instead of two. The visit must not create objects nor
+    // retag any (destroying is deferred, so it may destroy).
+    template <class Visit>
+    void ForEachGameObjectWithTag(std::string_view tag, Visit&& visit) const {
+        if (const auto it = tagged_.find(tag); it != tagged_.end()) {
+            for (GameObject* o : it->second) {
+                if (o->activeInHierarchy_ && !o->pendingDestroy_) {
+                    visit(*o);
+                }
+            }
+        }
+    }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_) {

@@ -204,12 +204,13 @@ void PlayFeedback::TrackEnemies() {
     // the entries matched so far first.
     size_t inPlace = 0;
     bool rebuilding = false;
-    for (GameObject* body : world().FindGameObjectsWithTag("Enemy")) {
-        Enemy* enemy = body->GetComponent<Enemy>();
+    // Read as the scene lists them, without a list of this frame's own: one pass over the crowd.
+    world().ForEachGameObjectWithTag("Enemy", [&](const GameObject& body) {
+        Enemy* enemy = body.GetComponent<Enemy>();
         if (!enemy) {
-            continue;
+            return;
         }
-        const Transform& at = body->transform;
+        const Transform& at = body.transform;
         const Vector3 top =
             at.position() + Vector3{0.0f, at.lossyScale().y * kBodyHeightPerScale, 0.0f};
         if (!rebuilding) {
@@ -218,7 +219,7 @@ void PlayFeedback::TrackEnemies() {
                 Tracked& t = tracked_[inPlace++];
                 t.seen = true;
                 Follow(t, *enemy, top);
-                continue;
+                return;
             }
             rebuilding = true;
             for (size_t i = 0; i < inPlace; ++i) {
@@ -231,11 +232,11 @@ void PlayFeedback::TrackEnemies() {
         if (!before || before->seen || before->order != enemy->creationOrder()) {
             tracking_.push_back({Ref<Enemy>(enemy), enemy, enemy->creationOrder(), enemy->health,
                                  top, enemy->isDead, true});
-            continue;
+            return;
         }
         before->seen = true;  // so that it is moved once; only the unseen are read again
         Follow(tracking_.emplace_back(std::move(*before)), *enemy, top);
-    }
+    });
     // Most dinosaurs are gone the frame they die: their gold rises where they were last seen.
     for (const Tracked& t : tracked_) {
         if (t.seen || t.dead) {
