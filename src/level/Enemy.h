@@ -52,6 +52,15 @@ class Enemy : public Behaviour<Enemy> {
     int rL = 0;
     Vector3 targetPosition;
     Waypoints waypoints;
+
+  private:
+    // Read with the fields above: the walk's turn every frame, the finish and the bar on every
+    // hit. Behind the rest of the fields they were two lines more of each body to fetch.
+    TurnMemo turn_;
+    bool escaped_ = false;
+    Ref<Slider> healthSlider_;
+
+  public:
     int scorePoint = 0;
     float runningSpeed = 1.0f;
     float moneyMultiplier = 0.0f;
@@ -75,12 +84,9 @@ class Enemy : public Behaviour<Enemy> {
         return {currentWaypointIndex, targetPosition, rL, walkDifferentAmount, turn_};
     }
 
-    bool escaped_ = false;
-    // Parts of this body, found when it is created.
-    Ref<Slider> healthSlider_;
+    // Parts of this body, found when it is created (the bar's slider with the fields above).
     Ref<MeshRenderer> enemyRenderer_;
     Ref<Animator> animator_;
-    TurnMemo turn_;
     // When the flashes of the hits taken so far end, oldest first, while the routine runs.
     struct Flashes {
         Flashes() = default;
