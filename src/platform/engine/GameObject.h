@@ -65,10 +65,14 @@ class GameObject : public Object {
     // every component of both objects, each in its own pool: this spares reading them.
     uint64_t quietOnTriggerEnter_ = 0;
     std::vector<ComponentPtr> components_;
+
+  public:
+    Tag tag{*this};  // asked of every walker each frame and of both parties to each hit
+
+  private:
     mutable std::array<Lookup, kFirstLookups> firstLookups_{};
 
   public:
-    Tag tag{*this};
     std::string name;
     int layer = 0;
 
