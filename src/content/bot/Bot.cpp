@@ -403,19 +403,21 @@ void Bot::Watch() {
         if (!e || e->health <= 0) {
             continue;
         }
-        Sighting s;
-        s.body = o;
+        Sighting& s = watching_.emplace_back();
         // A dinosaur is a root: its local place and scale are its world ones.
         const Transform& at = o->transform;
         const bool root = o->parent() == nullptr;
         s.position = root ? at.localPosition : at.position();
         s.health = e->health;
         s.size = (root ? at.localScale : at.lossyScale()).y;
-        if (const Sighting* b = seenBefore_.Find(sightings_, o)) {
+        if (Sighting* b = seenBefore_.Find(sightings_, o)) {
             // Seen walking last frame; a paused frame keeps the pace it had.
             s.velocity = dt > 0.0f ? (s.position - b->position) / dt : b->velocity;
+            // Last frame's hold on the body passes on: each body is listed once.
+            s.body = std::move(b->body);
+        } else {
+            s.body = o;
         }
-        watching_.push_back(std::move(s));
     }
     sightings_.swap(watching_);
     sightedAt_ = now;

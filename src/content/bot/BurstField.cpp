@@ -33,10 +33,12 @@ void BurstField::Clear(float radius, int damage) {
 }
 
 size_t BurstField::CellOf(float x, float z) const {
-    const auto axis = [this](float v, float origin, int cells) {
-        return std::clamp(static_cast<int>((v - origin) / cell_), 0, cells - 1);
+    // Within the walkers' bounds, so between the first cell and the last: the rounding of a
+    // difference and a product never turns a larger value into a smaller one.
+    const auto axis = [this](float v, float origin) {
+        return static_cast<int>((v - origin) * perCell_);
     };
-    return static_cast<size_t>(axis(z, originZ_, cellsZ_) * cellsX_ + axis(x, originX_, cellsX_));
+    return static_cast<size_t>(axis(z, originZ_) * cellsX_ + axis(x, originX_));
 }
 
 void BurstField::File() {
@@ -102,8 +104,9 @@ void BurstField::SizeCells() {
     cell_ = std::max({widest_ * kCellOfReach, extent / across, 1e-3f});
     originX_ = x[0];
     originZ_ = z[0];
-    cellsX_ = static_cast<int>((x[1] - x[0]) / cell_) + 1;
-    cellsZ_ = static_cast<int>((z[1] - z[0]) / cell_) + 1;
+    perCell_ = 1.0f / cell_;
+    cellsX_ = static_cast<int>((x[1] - x[0]) * perCell_) + 1;
+    cellsZ_ = static_cast<int>((z[1] - z[0]) * perCell_) + 1;
 }
 
 int BurstField::Weigh(Vector3 point, float seconds) const {
@@ -138,8 +141,8 @@ int BurstField::Weigh(Vector3 point, float seconds) const {
     const float reach = widest_ + fastest_ * time + slack;
     const auto cellRange = [&](float at, float origin, int cells, int& lo, int& hi) {
         const float last = static_cast<float>(cells - 1);
-        lo = static_cast<int>(std::clamp(std::floor((at - reach - origin) / cell_), 0.0f, last));
-        hi = static_cast<int>(std::clamp(std::floor((at + reach - origin) / cell_), 0.0f, last));
+        lo = static_cast<int>(std::clamp(std::floor((at - reach - origin) * perCell_), 0.0f, last));
+        hi = static_cast<int>(std::clamp(std::floor((at + reach - origin) * perCell_), 0.0f, last));
     };
     int x0 = 0, x1 = 0, z0 = 0, z1 = 0;
     cellRange(point.x, originX_, cellsX_, x0, x1);

@@ -22,7 +22,11 @@ class BurstField {
     void Add(Vector3 position, Vector3 velocity, int health, float size) {
         const float reach = radius_ + size;
         const int32_t weight = std::min(health, damage_);
-        if (Tame(position) && Tame(velocity) && Tame(reach)) {
+        // Out of bounds when any part is, not a number when any is not.
+        const float bound = std::fabs(position.x) + std::fabs(position.y) + std::fabs(position.z) +
+                            std::fabs(velocity.x) + std::fabs(velocity.y) + std::fabs(velocity.z) +
+                            std::fabs(reach);
+        if (bound <= kTame) {
             added_.push_back({position.x, position.z, velocity.x, velocity.z, reach, weight,
                               position.y, velocity.y});
         } else {
@@ -41,7 +45,6 @@ class BurstField {
     // it the squares of the distances stay far inside the float range.
     static constexpr float kTame = 1.0e9f;
     static bool Tame(float v) { return std::fabs(v) <= kTame; }
-    static bool Tame(Vector3 v) { return Tame(v.x) && Tame(v.y) && Tame(v.z); }
 
     // A walker over the ground: with its height and climb within bounds, the gap between it
     // and a burst is the one on the ground.
@@ -84,6 +87,7 @@ class BurstField {
     std::vector<int32_t> cellOf_;  // per added walker
     std::vector<Cell> cells_;
     float cell_ = 1.0f;
+    float perCell_ = 1.0f;  // its inverse, the same in filing and in weighing
     float originX_ = 0.0f;  // the first cell's corner
     float originZ_ = 0.0f;
     int cellsX_ = 0;
