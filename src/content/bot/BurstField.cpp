@@ -30,6 +30,10 @@ void BurstField::Clear(float radius, int damage) {
     loose_.clear();
     added_.clear();
     cellsX_ = cellsZ_ = 0;
+    constexpr float kMost = std::numeric_limits<float>::max();
+    spanX_[0] = spanZ_[0] = kMost;
+    spanX_[1] = spanZ_[1] = -kMost;
+    fastest_ = widest_ = 0.0f;
 }
 
 size_t BurstField::CellOf(float x, float z) const {
@@ -88,16 +92,9 @@ void BurstField::File() {
 }
 
 void BurstField::SizeCells() {
-    float x[2] = {added_[0].x, added_[0].x};
-    float z[2] = {added_[0].z, added_[0].z};
-    farthest_ = fastest_ = widest_ = 0.0f;
-    for (const Walker& w : added_) {
-        Widen(x, w.x);
-        Widen(z, w.z);
-        farthest_ = std::max({farthest_, std::fabs(w.x), std::fabs(w.z)});
-        fastest_ = std::max({fastest_, std::fabs(w.vx), std::fabs(w.vz)});
-        widest_ = std::max(widest_, w.reach);
-    }
+    const float(&x)[2] = spanX_;
+    const float(&z)[2] = spanZ_;
+    farthest_ = std::max({std::fabs(x[0]), std::fabs(x[1]), std::fabs(z[0]), std::fabs(z[1])});
     // No more cells than walkers.
     const float extent = std::max(x[1] - x[0], z[1] - z[0]);
     const float across = std::sqrt(static_cast<float>(added_.size()));

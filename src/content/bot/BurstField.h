@@ -29,6 +29,12 @@ class BurstField {
         if (bound <= kTame) {
             added_.push_back({position.x, position.z, velocity.x, velocity.z, reach, weight,
                               position.y, velocity.y});
+            spanX_[0] = std::min(spanX_[0], position.x);
+            spanX_[1] = std::max(spanX_[1], position.x);
+            spanZ_[0] = std::min(spanZ_[0], position.z);
+            spanZ_[1] = std::max(spanZ_[1], position.z);
+            fastest_ = std::max({fastest_, std::fabs(velocity.x), std::fabs(velocity.z)});
+            widest_ = std::max(widest_, reach);
         } else {
             loose_.push_back({position, velocity, reach, weight});
         }
@@ -92,8 +98,11 @@ class BurstField {
     float originZ_ = 0.0f;
     int cellsX_ = 0;
     int cellsZ_ = 0;
-    // Over the filed walkers: the farthest from the origin of the world on either axis of the
-    // ground, the fastest on either, and the largest reach.
+    // Over the filed walkers: where they stand from least to most on each axis of the ground,
+    // the farthest from the origin of the world on either, the fastest on either, and the
+    // largest reach.
+    float spanX_[2] = {};
+    float spanZ_[2] = {};
     float farthest_ = 0.0f;
     float fastest_ = 0.0f;
     float widest_ = 0.0f;
