@@ -398,17 +398,25 @@ void Bot::Watch() {
     const float dt = now - sightedAt_;
     watching_.clear();
     seenBefore_.Restart();
-    for (GameObject* o : world_.FindGameObjectsWithTag("Enemy")) {
-        const Enemy* e = o->GetComponent<Enemy>();
-        if (!e || e->health <= 0) {
+    const std::vector<GameObject*> enemies = world_.FindGameObjectsWithTag("Enemy");
+    // Their health first, in a pass of its own: short steps let the reads of many dinosaurs
+    // be on their way from memory at once.
+    healths_.resize(enemies.size());
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        const Enemy* e = enemies[i]->GetComponent<Enemy>();
+        healths_[i] = e ? e->health : 0;
+    }
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        if (healths_[i] <= 0) {
             continue;
         }
+        GameObject* o = enemies[i];
         Sighting& s = watching_.emplace_back();
         // A dinosaur is a root: its local place and scale are its world ones.
         const Transform& at = o->transform;
         const bool root = o->parent() == nullptr;
         s.position = root ? at.localPosition : at.position();
-        s.health = e->health;
+        s.health = healths_[i];
         s.size = (root ? at.localScale : at.lossyScale()).y;
         if (Sighting* b = seenBefore_.Find(sightings_, o)) {
             // Seen walking last frame; a paused frame keeps the pace it had.
