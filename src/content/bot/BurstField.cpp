@@ -128,7 +128,9 @@ int BurstField::Weigh(Vector3 point, float seconds) const {
             const Walker& w = filed_[static_cast<size_t>(k)];
             const float gx = (w.x + w.vx * seconds) - point.x;
             const float gz = (w.z + w.vz * seconds) - point.z;
-            sum += std::sqrt(gx * gx + gz * gz) < w.reach ? w.weight : 0;
+            // Without a branch: at a burst's edge, in or out is a toss-up.
+            const int32_t taken = -static_cast<int32_t>(std::sqrt(gx * gx + gz * gz) < w.reach);
+            sum += w.weight & taken;
         }
     };
     // Room for the rounding of a walker's own test and of the cells' boxes, many times over.
