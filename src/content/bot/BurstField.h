@@ -22,7 +22,7 @@ class BurstField {
     void Add(Vector3 position, Vector3 velocity, int health, float size) {
         const float reach = radius_ + size;
         const int32_t weight = std::min(health, damage_);
-        // Out of bounds when any part is, not a number when any is not.
+        // The sum is out of bounds when any part is, and not a number when any part is not.
         const float bound = std::fabs(position.x) + std::fabs(position.y) + std::fabs(position.z) +
                             std::fabs(velocity.x) + std::fabs(velocity.y) + std::fabs(velocity.z) +
                             std::fabs(reach);
