@@ -38,7 +38,7 @@ void SpatialGrid::NumberInCellOrder(size_t cells) {
     }
     for (size_t i = 0; i < items_.size(); ++i) {
         const int32_t number = firstCellCount_[static_cast<size_t>(firstCell_[i])]++;
-        numbers_[i] = number;
+        spans_[i].number = number;
         ids_[static_cast<size_t>(number)] = items_[i].id;
         placeOf_[static_cast<size_t>(number)] = static_cast<int32_t>(i);
     }
@@ -69,9 +69,9 @@ void SpatialGrid::Build(std::vector<GridItem>& items) {
     const Spread spread = SpreadOf();
     if (spread.finite == 0) {
         cellStart_.assign(1, 0);
-        low_.assign(items_.size(), kNoCell);
+        spans_.assign(items_.size(), Span{});
         for (size_t i = 0; i < items_.size(); ++i) {
-            numbers_[i] = static_cast<int32_t>(i);
+            spans_[i].number = static_cast<int32_t>(i);
             ids_[i] = items_[i].id;
             placeOf_[i] = static_cast<int32_t>(i);
         }
@@ -86,12 +86,9 @@ void SpatialGrid::Build(std::vector<GridItem>& items) {
 void SpatialGrid::Reset(std::vector<GridItem>& items) {
     items_.swap(items);
     const size_t n = items_.size();
-    // Not cleared: CountCells writes every item's first cell (none for a large one), and the
-    // last cells of those it files.
-    low_.resize(n);
-    high_.resize(n);
+    // Not cleared: CountCells writes every item's span (none for a large one).
+    spans_.resize(n);
     large_.clear();
-    numbers_.resize(n);
     firstCell_.resize(n);
     groupOf_.resize(n);
     ids_.resize(n);
@@ -161,7 +158,7 @@ void SpatialGrid::CountCells(size_t cells) {
     bool anyGroup = false;
     for (size_t i = 0; i < items_.size(); ++i) {
         firstCell_[i] = static_cast<int32_t>(cells);
-        low_[i] = kNoCell;
+        spans_[i] = Span{};
         if (nextInfinite < infinite && large_[nextInfinite] == static_cast<int32_t>(i)) {
             ++nextInfinite;
             ++firstCellCount_[cells + 1];
@@ -174,8 +171,7 @@ void SpatialGrid::CountCells(size_t cells) {
             ++firstCellCount_[cells + 1];
             continue;
         }
-        low_[i] = lo;
-        high_[i] = hi;
+        spans_[i] = Spanning(lo, hi);
         firstCell_[i] = Index(lo.x, lo.y, lo.z);
         ++firstCellCount_[static_cast<size_t>(firstCell_[i]) + 1];
         if (!anyGroup || items_[i].group != lastGroup) {
@@ -209,15 +205,14 @@ void SpatialGrid::FillCells(size_t cells) {
             const auto ahead = static_cast<size_t>(fillOrder_[k + kFillAhead]);
             Prefetch(&items_[ahead]);
             Prefetch(reinterpret_cast<const char*>(&items_[ahead] + 1) - 1);
-            Prefetch(&low_[ahead]);
-            Prefetch(&high_[ahead]);
-            Prefetch(&numbers_[ahead]);
+            Prefetch(&spans_[ahead]);
         }
         const auto i = static_cast<size_t>(fillOrder_[k]);
-        const Cell lo = low_[i];
-        const Cell hi = high_[i];
+        const Span& span = spans_[i];
+        const Cell lo = span.first();
+        const Cell hi = span.last();
         const GridItem& item = items_[i];
-        const int32_t number = numbers_[i];
+        const int32_t number = span.number;
         for (int32_t z = lo.z; z <= hi.z; ++z) {
             for (int32_t y = lo.y; y <= hi.y; ++y) {
                 for (int32_t x = lo.x; x <= hi.x; ++x) {

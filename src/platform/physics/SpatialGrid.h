@@ -34,7 +34,7 @@ class SpatialGrid {
     void Build(std::vector<GridItem>& items);
     int32_t idOf(int32_t number) const { return ids_[static_cast<size_t>(number)]; }
     // The number of the item at this place in the list given to Build.
-    int32_t numberOf(size_t item) const { return numbers_[item]; }
+    int32_t numberOf(size_t item) const { return spans_[item].number; }
     // The place in the list given to Build of the item with this number.
     int32_t placeOf(int32_t number) const { return placeOf_[static_cast<size_t>(number)]; }
     size_t size() const { return items_.size(); }
@@ -51,7 +51,6 @@ class SpatialGrid {
     struct Cell {
         int32_t x = 0, y = 0, z = 0;
     };
-    static constexpr Cell kNoCell{-1, -1, -1};  // a large item's
 
     // The finite boxes' union and the sum of their largest extents.
     struct Spread {
@@ -79,11 +78,26 @@ class SpatialGrid {
     int32_t Index(int32_t x, int32_t y, int32_t z) const { return (z * ny_ + y) * nx_ + x; }
 
     std::vector<GridItem> items_;
-    std::vector<int32_t> numbers_;  // by place in items_
     std::vector<int32_t> ids_;      // by number
     std::vector<int32_t> placeOf_;  // in items_, by number
-    std::vector<Cell> low_;         // first cell of each item
-    std::vector<Cell> high_;        // last cell of each item
+    // By place in items_: the cells an item lies in and its number, together, as filling
+    // the cells reads them item by item in the order of their numbers, all over the list.
+    // Cells along one axis fit in 16 bits (see kMaxAxisCells).
+    struct Span {
+        std::array<int16_t, 3> low{-1, -1, -1};  // first cell; none for a large item
+        std::array<int16_t, 3> high{-1, -1, -1};
+        int32_t number = 0;
+
+        bool large() const { return low[0] < 0; }
+        Cell first() const { return {low[0], low[1], low[2]}; }
+        Cell last() const { return {high[0], high[1], high[2]}; }
+    };
+    static_assert(sizeof(Span) == 16);
+    static Span Spanning(Cell lo, Cell hi) {
+        const auto n = [](int32_t v) { return static_cast<int16_t>(v); };
+        return {{n(lo.x), n(lo.y), n(lo.z)}, {n(hi.x), n(hi.y), n(hi.z)}, 0};
+    }
+    std::vector<Span> spans_;
     std::vector<int32_t> large_;
     // An item's place in a cell, with copies of what the pair loop reads, so that it runs
     // through memory in order. Within a cell the items of one group lie together, so that a
@@ -163,13 +177,13 @@ void SpatialGrid::ForEachPair(F&& visit) const {
     for (size_t k = 0; k < large_.size(); ++k) {
         const GridItem& big = items_[static_cast<size_t>(large_[k])];
         for (size_t i = 0; i < items_.size(); ++i) {
-            const bool isLarge = low_[i].x < 0;
+            const bool isLarge = spans_[i].large();
             // Two large items meet once: the one with the higher id visits the other.
             if ((isLarge && items_[i].id >= big.id) || !big.Meets(items_[i]) ||
                 !big.bounds.Overlaps(items_[i].bounds)) {
                 continue;
             }
-            visit(numbers_[static_cast<size_t>(large_[k])], numbers_[i]);
+            visit(spans_[static_cast<size_t>(large_[k])].number, spans_[i].number);
         }
     }
 }
@@ -178,7 +192,7 @@ template <class F>
 void SpatialGrid::Query(const Aabb& box, F&& visit) const {
     for (const int32_t k : large_) {
         if (items_[static_cast<size_t>(k)].bounds.Overlaps(box)) {
-            visit(numbers_[static_cast<size_t>(k)]);
+            visit(spans_[static_cast<size_t>(k)].number);
         }
     }
     if (nx_ == 0) {
