@@ -51,17 +51,35 @@ void SpatialGrid::NumberInCellOrder(size_t cells) {
     }
 }
 
-uint8_t SpatialGrid::GroupOf(uint64_t group) {
+uint8_t SpatialGrid::GroupOf(const GridItem& item) {
     for (size_t g = 0; g < groups_.size(); ++g) {
-        if (groups_[g] == group) {
+        if (groups_[g].group == item.group && groups_[g].mask == item.mask) {
             return static_cast<uint8_t>(g);
         }
     }
     if (groups_.size() < kMaxGroups) {
-        groups_.push_back(group);
+        groups_.push_back({item.group, item.mask});
         return static_cast<uint8_t>(groups_.size() - 1);
     }
     return static_cast<uint8_t>(kMaxGroups);  // the rest share one place
+}
+
+void SpatialGrid::MeetGroups() {
+    meets_.fill(0);
+    for (size_t p = 0; p < groups_.size(); ++p) {
+        for (size_t q = 0; q < groups_.size(); ++q) {
+            const Group& a = groups_[p];
+            const Group& b = groups_[q];
+            if ((a.mask & b.group) != 0 && (b.mask & a.group) != 0) {
+                meets_[p] = static_cast<uint16_t>(meets_[p] | 1u << q);
+            }
+        }
+    }
+    // The rest may meet anything, themselves included: their pairs are asked one by one.
+    for (uint16_t& m : meets_) {
+        m = static_cast<uint16_t>(m | 1u << kMaxGroups);
+    }
+    meets_[kMaxGroups] = static_cast<uint16_t>((1u << (kMaxGroups + 1)) - 1);
 }
 
 void SpatialGrid::Build(std::vector<GridItem>& items) {
@@ -79,6 +97,7 @@ void SpatialGrid::Build(std::vector<GridItem>& items) {
     }
     const size_t cells = SizeCells(spread);
     CountCells(cells);
+    MeetGroups();
     NumberInCellOrder(cells);
     FillCells(cells);
 }
@@ -154,6 +173,7 @@ void SpatialGrid::CountCells(size_t cells) {
     // Items come in long runs of one group (a crowd's dinosaurs, then its bullets): the last
     // one's place is asked for only when the group changes.
     uint64_t lastGroup = 0;
+    uint64_t lastMask = 0;
     uint8_t lastPlace = 0;
     bool anyGroup = false;
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -174,9 +194,10 @@ void SpatialGrid::CountCells(size_t cells) {
         spans_[i] = Spanning(lo, hi);
         firstCell_[i] = Index(lo.x, lo.y, lo.z);
         ++firstCellCount_[static_cast<size_t>(firstCell_[i]) + 1];
-        if (!anyGroup || items_[i].group != lastGroup) {
+        if (!anyGroup || items_[i].group != lastGroup || items_[i].mask != lastMask) {
             lastGroup = items_[i].group;
-            lastPlace = GroupOf(lastGroup);
+            lastMask = items_[i].mask;
+            lastPlace = GroupOf(items_[i]);
             anyGroup = true;
         }
         groupOf_[i] = lastPlace;
@@ -213,6 +234,7 @@ void SpatialGrid::FillCells(size_t cells) {
         const Cell hi = span.last();
         const GridItem& item = items_[i];
         const int32_t number = span.number;
+        const uint8_t group = groupOf_[i];
         for (int32_t z = lo.z; z <= hi.z; ++z) {
             for (int32_t y = lo.y; y <= hi.y; ++y) {
                 for (int32_t x = lo.x; x <= hi.x; ++x) {
@@ -221,10 +243,9 @@ void SpatialGrid::FillCells(size_t cells) {
                     Entry& e =
                         entries_[static_cast<size_t>(fill_[static_cast<size_t>(Index(x, y, z))]++)];
                     e.bounds = item.bounds;
-                    e.group = item.group;
-                    e.mask = item.mask;
                     e.id = number;
                     e.notFirst = NotFirst(x != lo.x, y != lo.y, z != lo.z);
+                    e.group = group;
                 }
             }
         }
