@@ -736,18 +736,16 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void SyncBodiesBefore() {
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            BodyEntry& b = bodies[i];
-            if (!b.body) {
-                continue;
-            }
-            b.pose = WorldPose(*b.object);
-            b.kinematic = b.body->isKinematic;
-            if (b.builtKinematic != b.body->isKinematic ||
-                (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
-                b.solidDirty = true;
-            }
+    // A body is read as it is pushed, in the same pass: of the bodies, the colliders' pass
+    // before it needs only how each one moves, so each body's object is read once a step,
+    // and it is still at hand when a free flyer's transform is written back. In a large
+    // crowd a pass of its own would read it all from memory twice.
+    static void ReadBody(BodyEntry& b) {
+        b.pose = WorldPose(*b.object);
+        b.kinematic = b.body->isKinematic;
+        if (b.builtKinematic != b.body->isKinematic ||
+            (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
+            b.solidDirty = true;
         }
     }
 
@@ -762,8 +760,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             Collider& c = *e.collider;
-            // As the bodies were read just before: no need to ask each body again.
-            SetMotion(e, e.body >= 0 && bodies[static_cast<size_t>(e.body)].kinematic);
+            ReadMotion(e);
             e.trigger = c.isTrigger;
             ReadLayer(e);
             const Pose pose = WorldPose(c.gameObject());
@@ -790,8 +787,9 @@ struct PhysicsWorld::Impl {
         Quaternion rotation;
         if (e.body >= 0) {
             const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
-            const Pose local =
-                PoseRelativeTo(e.collider->gameObject(), b.body->gameObject(), b.pose.scale);
+            // Its pose is read with the body's, after this pass: only its scale is asked for.
+            const Pose local = PoseRelativeTo(e.collider->gameObject(), b.body->gameObject(),
+                                              WorldPose(*b.object).scale);
             position = local.position + local.rotation * volume.offset;
             rotation = local.rotation;
         } else {
@@ -927,6 +925,7 @@ struct PhysicsWorld::Impl {
             if (!b.body) {
                 continue;
             }
+            ReadBody(b);
             if (b.solidDirty) {
                 RebuildBody(static_cast<int32_t>(i));
             }
@@ -1265,7 +1264,6 @@ struct PhysicsWorld::Impl {
         }
         stepping = true;
         FileStatic();
-        SyncBodiesBefore();
         SyncCollidersBefore();
         PushBodies(dt);
         if (solidWorld.getNumCollisionObjects() > 0) {
