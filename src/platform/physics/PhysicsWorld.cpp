@@ -739,9 +739,13 @@ struct PhysicsWorld::Impl {
     // A body is read as it is pushed, in the same pass: of the bodies, the colliders' pass
     // before it needs only how each one moves, so each body's object is read once a step,
     // and it is still at hand when a free flyer's transform is written back. In a large
-    // crowd a pass of its own would read it all from memory twice.
-    static void ReadBody(BodyEntry& b) {
-        b.pose = WorldPose(*b.object);
+    // crowd a pass of its own would read it all from memory twice. Each pose is the one
+    // from before the step: see Integrate.
+    void ReadBody(size_t slot) {
+        BodyEntry& b = bodies[slot];
+        if (slot >= posesRead) {
+            b.pose = WorldPose(*b.object);
+        }
         b.kinematic = b.body->isKinematic;
         if (b.builtKinematic != b.body->isKinematic ||
             (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
@@ -920,12 +924,13 @@ struct PhysicsWorld::Impl {
     }
 
     void PushBodies(float dt) {
+        posesRead = 0;
         for (size_t i = 0; i < bodies.size(); ++i) {
             BodyEntry& b = bodies[i];
             if (!b.body) {
                 continue;
             }
-            ReadBody(b);
+            ReadBody(i);
             if (b.solidDirty) {
                 RebuildBody(static_cast<int32_t>(i));
             }
@@ -965,6 +970,11 @@ struct PhysicsWorld::Impl {
         if (!moves && !turns) {
             return;
         }
+        // An object with children moves them too: the poses of the bodies still to come,
+        // which may be among them, are read before it is written.
+        if (!rb.gameObject().children().empty()) {
+            ReadPosesAfter(static_cast<size_t>(&b - bodies.data()));
+        }
         Transform& t = rb.gameObject().transform;
         if (moves) {
             t.SetPosition(b.pose.position + b.moved);
@@ -974,6 +984,15 @@ struct PhysicsWorld::Impl {
             t.SetRotation(
                 (Quaternion::AngleAxis(angle, rb.angularVelocity) * b.pose.rotation).normalized());
         }
+    }
+
+    void ReadPosesAfter(size_t slot) {
+        for (size_t i = std::max(slot + 1, posesRead); i < bodies.size(); ++i) {
+            if (bodies[i].body) {
+                bodies[i].pose = WorldPose(*bodies[i].object);
+            }
+        }
+        posesRead = bodies.size();
     }
 
     // Only the few bodies in the Bullet world have poses to pull back; they go in slot order,
@@ -1420,6 +1439,7 @@ struct PhysicsWorld::Impl {
     std::vector<int32_t> inSolidWorld;  // the slots of the bodies there
     bool inSolidWorldSorted = true;
     uint64_t nextOrder = 1;
+    size_t posesRead = 0;  // in PushBodies: the bodies from here on have not had theirs read
     size_t liveColliders = 0;
     bool stepping = false;
 

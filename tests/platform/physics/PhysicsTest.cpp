@@ -515,6 +515,20 @@ TEST_F(Physics, ChildColliderFollowsItsBody) {
     EXPECT_EQ(box.attachedRigidbody(), nullptr);
 }
 
+// Each free body flies from where it stood before the step, a body below another one too:
+// its parent moving first in the same step does not carry it along as well.
+TEST_F(Physics, BodyBelowAMovingBodyFliesFromWhereItStood) {
+    GameObject& ship = Make("ship", {0, 0, 0});
+    Body(ship, false).velocity = {10, 0, 0};
+    GameObject& drone = world.CreateObject("drone", &ship);
+    Body(drone, false).velocity = {0, 0, 1};
+    Steps(1);
+    EXPECT_NEAR(ship.transform.position().x, 10 * kStep, 1e-5f);
+    const Vector3 at = drone.transform.position();
+    EXPECT_NEAR(at.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(at.z, kStep, 1e-5f);
+}
+
 TEST_F(Physics, SolidBodyWithChildColliderLands) {
     Box("ground", {0, -0.5f, 0}, {40, 1, 40}, false);
     GameObject& crate = Make("crate", {3, 5, 0});
