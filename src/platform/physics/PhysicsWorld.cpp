@@ -295,6 +295,7 @@ struct PhysicsWorld::Impl {
         bool filedStatic = false;  // in the tree of colliders without a body, or waiting for it
         bool hasSolid = false;     // whether its SolidPart has a shape
         bool placed = false;       // whether shape was placed from placedPose and placedVolume
+        bool placeAfter = false;   // in this step, placed where it started only after the step
         ShapeFacts facts;          // of shape, as last placed anew
         ConvexShape shape;
         Vector3 sweep;
@@ -766,6 +767,15 @@ struct PhysicsWorld::Impl {
             Collider& c = *e.collider;
             ReadMotion(e);
             e.trigger = c.isTrigger;
+            // A trigger on its own body's object (a crowd's bullet) is read once a step, after
+            // the step, from the pose its body read before moving: this pass passes over all
+            // but the first line of its entry, and over its object.
+            e.placeAfter = e.dynamic && c.isTrigger && !e.hasSolid &&
+                           bodies[static_cast<size_t>(e.body)].object == e.object;
+            if (e.placeAfter) {
+                dynamicColliders.push_back(static_cast<int32_t>(i));
+                continue;
+            }
             ReadLayer(e);
             const Pose pose = WorldPose(c.gameObject());
             const Volume volume = Measure(c, pose.scale);
@@ -1292,6 +1302,12 @@ struct PhysicsWorld::Impl {
         for (const int32_t slot : dynamicColliders) {
             ColliderEntry& e = colliders[static_cast<size_t>(slot)];
             const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
+            if (e.placeAfter) {
+                // As the colliders' pass would have placed it.
+                ReadLayer(e);
+                PlaceShape(e, Measure(*e.collider, b.pose.scale), b.pose);
+                e.startCenter = e.shape.center;
+            }
             if (b.onlyMoved) {
                 e.shape.center += b.moved;
                 e.placedPose.position += b.moved;  // where its transform now is
