@@ -171,7 +171,7 @@ void SpatialGrid::CountCells(size_t cells) {
     size_t nextInfinite = 0;  // large_ holds the infinite ones so far, in order
     const size_t infinite = large_.size();
     // Items come in long runs of one group (a crowd's dinosaurs, then its bullets): the last
-    // one's place is asked for only when the group changes.
+    // one's place is asked for only when the group or the mask changes.
     uint64_t lastGroup = 0;
     uint64_t lastMask = 0;
     uint8_t lastPlace = 0;
