@@ -295,7 +295,7 @@ struct PhysicsWorld::Impl {
         bool filedStatic = false;  // in the tree of colliders without a body, or waiting for it
         bool hasSolid = false;     // whether its SolidPart has a shape
         bool placed = false;       // whether shape was placed from placedPose and placedVolume
-        bool placeAfter = false;   // in this step, placed where it started only after the step
+        bool byBody = false;       // its body's own collider, read with the body (see SetBody)
         ShapeFacts facts;          // of shape, as last placed anew
         ConvexShape shape;
         Vector3 sweep;
@@ -337,6 +337,7 @@ struct PhysicsWorld::Impl {
         bool onlyMoved = false;
         bool kinematic = false;  // as read at the start of this step
         Vector3 moved;
+        int32_t ownCollider = -1;  // a collider on the body's own object, read with it
     };
 
     // What only registration and the bodies in the Bullet world need, by the same slot.
@@ -557,6 +558,7 @@ struct PhysicsWorld::Impl {
         b.object = &rb.gameObject();
         b.solidDirty = true;
         b.hasWritten = false;
+        b.ownCollider = -1;
         b.pose = WorldPose(rb.gameObject());
         rb.slot_ = slot;
         rb.pendingAcceleration_ = Vector3::zero();
@@ -624,16 +626,29 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // One collider on a body's own object (a crowd's dinosaur or bullet has just that one)
+    // is read in the pass over the bodies, just after its body, whose object it shares and
+    // whose pose it starts from: a pass over all colliders would read each object from
+    // memory again.
     void SetBody(int32_t slot, int32_t body) {
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
         if (e.body >= 0) {
             std::erase(bodyParts[static_cast<size_t>(e.body)].colliders, slot);
+            if (e.byBody) {
+                bodies[static_cast<size_t>(e.body)].ownCollider = -1;
+                e.byBody = false;
+            }
         }
         e.body = body;
         e.collider->body_ = body >= 0 ? bodies[static_cast<size_t>(body)].body : nullptr;
         ReadMotion(e);
         if (body >= 0) {
+            BodyEntry& b = bodies[static_cast<size_t>(body)];
             bodyParts[static_cast<size_t>(body)].colliders.push_back(slot);
+            if (b.ownCollider < 0 && b.object == e.object) {
+                b.ownCollider = slot;
+                e.byBody = true;
+            }
         }
     }
 
@@ -761,39 +776,53 @@ struct PhysicsWorld::Impl {
         dynamicColliders.clear();
         for (size_t i = 0; i < colliders.size(); ++i) {
             ColliderEntry& e = colliders[i];
-            if (!e.collider) {
+            if (!e.collider || e.byBody) {
                 continue;
             }
-            Collider& c = *e.collider;
             ReadMotion(e);
-            e.trigger = c.isTrigger;
-            // A trigger on its own body's object (a crowd's bullet) is read once a step, after
-            // the step, from the pose its body read before moving: this pass passes over all
-            // but the first line of its entry, and over its object.
-            e.placeAfter = e.dynamic && c.isTrigger && !e.hasSolid &&
-                           bodies[static_cast<size_t>(e.body)].object == e.object;
-            if (e.placeAfter) {
+            if (SyncCollider(i, WorldPose(e.collider->gameObject()))) {
                 dynamicColliders.push_back(static_cast<int32_t>(i));
-                continue;
-            }
-            ReadLayer(e);
-            const Pose pose = WorldPose(c.gameObject());
-            const Volume volume = Measure(c, pose.scale);
-            PlaceShape(e, volume, pose);
-            e.startCenter = e.shape.center;
-            e.sweep = Vector3::zero();
-            if (!c.isTrigger) {
-                SyncSolid(e, volume, pose);
-            } else if (e.hasSolid) {
-                TearDownSolid(e);
-            }
-            if (e.dynamic) {
-                dynamicColliders.push_back(static_cast<int32_t>(i));
-            } else {
-                UpdateBroadphase(e);
-                AddGridItem(i);
             }
         }
+    }
+
+    // Reads the collider as it stands before the step, at this pose of its object; a still
+    // one is made ready for the grid. Returns whether it moves with the step.
+    bool SyncCollider(size_t slot, const Pose& pose) {
+        ColliderEntry& e = colliders[slot];
+        const Collider& c = *e.collider;
+        e.trigger = c.isTrigger;
+        ReadLayer(e);
+        const Volume volume = Measure(c, pose.scale);
+        PlaceShape(e, volume, pose);
+        e.startCenter = e.shape.center;
+        e.sweep = Vector3::zero();
+        if (!c.isTrigger) {
+            SyncSolid(e, volume, pose);
+        } else if (e.hasSolid) {
+            TearDownSolid(e);
+        }
+        if (e.dynamic) {
+            return true;
+        }
+        UpdateBroadphase(e);
+        AddGridItem(slot);
+        return false;
+    }
+
+    // The moving collider's shape where the step took its body, ready for the grid.
+    void FollowBody(size_t slot) {
+        ColliderEntry& e = colliders[slot];
+        const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
+        if (b.onlyMoved) {
+            e.shape.center += b.moved;
+            e.placedPose.position += b.moved;  // where its transform now is
+        } else {
+            MeasureNow(e);
+        }
+        e.sweep = e.shape.center - e.startCenter;
+        UpdateBroadphase(e);
+        AddGridItem(slot);
     }
 
     void SyncSolid(ColliderEntry& e, const Volume& volume, const Pose& pose) {
@@ -941,6 +970,12 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             ReadBody(i);
+            const auto own = static_cast<size_t>(b.ownCollider);
+            bool ownMoves = false;
+            if (b.ownCollider >= 0) {
+                SetMotion(colliders[own], b.kinematic);
+                ownMoves = SyncCollider(own, b.pose);
+            }
             if (b.solidDirty) {
                 RebuildBody(static_cast<int32_t>(i));
             }
@@ -965,6 +1000,13 @@ struct PhysicsWorld::Impl {
                 }
             } else if (!rb.isKinematic) {
                 Integrate(b, rb, accel, dt);
+            }
+            // A free flyer that only moved is followed at once; the rest once every body
+            // has moved, as the pose of a turned one's object may hang on bodies to come.
+            if (ownMoves && !b.inSolidWorld && b.onlyMoved) {
+                FollowBody(own);
+            } else if (ownMoves) {
+                dynamicColliders.push_back(b.ownCollider);
             }
         }
     }
@@ -1300,23 +1342,7 @@ struct PhysicsWorld::Impl {
         }
         PullBodies();
         for (const int32_t slot : dynamicColliders) {
-            ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-            const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
-            if (e.placeAfter) {
-                // As the colliders' pass would have placed it.
-                ReadLayer(e);
-                PlaceShape(e, Measure(*e.collider, b.pose.scale), b.pose);
-                e.startCenter = e.shape.center;
-            }
-            if (b.onlyMoved) {
-                e.shape.center += b.moved;
-                e.placedPose.position += b.moved;  // where its transform now is
-            } else {
-                MeasureNow(e);
-            }
-            e.sweep = e.shape.center - e.startCenter;
-            UpdateBroadphase(e);
-            AddGridItem(static_cast<size_t>(slot));
+            FollowBody(static_cast<size_t>(slot));
         }
         BuildGrid();
         FindContacts();
