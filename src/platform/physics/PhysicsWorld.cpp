@@ -508,6 +508,7 @@ struct PhysicsWorld::Impl {
             slot = static_cast<int32_t>(colliders.size());
             colliders.emplace_back();
             solids.emplace_back();
+            inColliderPass.emplace_back();
         }
         c.lastSlot_ = slot;
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
@@ -536,6 +537,7 @@ struct PhysicsWorld::Impl {
         RemoveLeaf(e);
         e.collider = nullptr;
         e.placed = false;
+        inColliderPass[static_cast<size_t>(slot)] = 0;
         c.slot_ = -1;
         c.body_ = nullptr;
         --liveColliders;
@@ -650,6 +652,7 @@ struct PhysicsWorld::Impl {
                 e.byBody = true;
             }
         }
+        inColliderPass[static_cast<size_t>(slot)] = e.byBody ? 0 : 1;
     }
 
     // Colliders on bodies go into a grid rebuilt every step (nearly all of them move); the
@@ -775,10 +778,10 @@ struct PhysicsWorld::Impl {
         StartGridItems();
         dynamicColliders.clear();
         for (size_t i = 0; i < colliders.size(); ++i) {
-            ColliderEntry& e = colliders[i];
-            if (!e.collider || e.byBody) {
+            if (inColliderPass[i] == 0) {
                 continue;
             }
+            ColliderEntry& e = colliders[i];
             ReadMotion(e);
             if (SyncCollider(i, WorldPose(e.collider->gameObject()))) {
                 dynamicColliders.push_back(static_cast<int32_t>(i));
@@ -1474,6 +1477,9 @@ struct PhysicsWorld::Impl {
 
     std::vector<ColliderEntry> colliders;
     std::vector<SolidPart> solids;  // by the same slots
+    // By slot: whether the colliders' pass reads it (enabled, and not read with its body).
+    // A crowd's thousands of entries would otherwise be read only to be passed over.
+    std::vector<uint8_t> inColliderPass;
     FreeSlots freeColliders;
     std::vector<BodyEntry> bodies;
     std::vector<BodyParts> bodyParts;  // by the same slots
