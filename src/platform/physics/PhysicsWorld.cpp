@@ -760,16 +760,18 @@ struct PhysicsWorld::Impl {
     // and it is still at hand when a free flyer's transform is written back. In a large
     // crowd a pass of its own would read it all from memory twice. Each pose is the one
     // from before the step: see Integrate.
-    void ReadBody(size_t slot) {
+    // Returns the pose, for its own collider to be read from: reading it back from the entry
+    // just written would wait for the stores to land.
+    Pose ReadBody(size_t slot) {
         BodyEntry& b = bodies[slot];
-        if (slot >= posesRead) {
-            b.pose = WorldPose(*b.object);
-        }
+        const Pose pose = slot >= posesRead ? WorldPose(*b.object) : b.pose;
+        b.pose = pose;
         b.kinematic = b.body->isKinematic;
         if (b.builtKinematic != b.body->isKinematic ||
             (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
             b.solidDirty = true;
         }
+        return pose;
     }
 
     // Colliders that do not move with the step are made ready for the grid in the same pass:
@@ -972,12 +974,12 @@ struct PhysicsWorld::Impl {
             if (!b.body) {
                 continue;
             }
-            ReadBody(i);
+            const Pose pose = ReadBody(i);
             const auto own = static_cast<size_t>(b.ownCollider);
             bool ownMoves = false;
             if (b.ownCollider >= 0) {
                 SetMotion(colliders[own], b.kinematic);
-                ownMoves = SyncCollider(own, b.pose);
+                ownMoves = SyncCollider(own, pose);
             }
             if (b.solidDirty) {
                 RebuildBody(static_cast<int32_t>(i));
