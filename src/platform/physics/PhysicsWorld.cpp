@@ -761,11 +761,14 @@ struct PhysicsWorld::Impl {
     // crowd a pass of its own would read it all from memory twice. Each pose is the one
     // from before the step: see Integrate.
     // Returns the pose, for its own collider to be read from: reading it back from the entry
-    // just written would wait for the stores to land.
+    // just written would wait for the stores to land. Copied field by field, as it was
+    // written: read whole, in wider pieces than were just stored, it would wait all the same.
     Pose ReadBody(size_t slot) {
         BodyEntry& b = bodies[slot];
         const Pose pose = slot >= posesRead ? WorldPose(*b.object) : b.pose;
-        b.pose = pose;
+        b.pose.position = pose.position;
+        b.pose.rotation = pose.rotation;
+        b.pose.scale = pose.scale;
         b.kinematic = b.body->isKinematic;
         if (b.builtKinematic != b.body->isKinematic ||
             (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
