@@ -778,7 +778,8 @@ struct PhysicsWorld::Impl {
     }
 
     // Colliders that do not move with the step are made ready for the grid in the same pass:
-    // only those on dynamic bodies are read again after the step.
+    // only those on dynamic bodies are read again after the step. A body's own collider is
+    // read with the body instead (see SetBody).
     void SyncCollidersBefore() {
         StartGridItems();
         dynamicColliders.clear();
@@ -1476,8 +1477,9 @@ struct PhysicsWorld::Impl {
     std::vector<GridItem> gridItems;
     uint64_t builtBefore = 0;  // the registrations the grid was built from are all below this
     std::vector<Screened> screened;
-    std::vector<int32_t> recentMovers;      // enabled on a body since then
-    std::vector<int32_t> dynamicColliders;  // on dynamic bodies in this step, by slot
+    std::vector<int32_t> recentMovers;  // enabled on a body since then
+    // On dynamic bodies in this step, to be followed once every body has moved.
+    std::vector<int32_t> dynamicColliders;
     btDbvt staticTree;
 
     std::vector<ColliderEntry> colliders;
