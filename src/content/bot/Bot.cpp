@@ -398,29 +398,38 @@ void Bot::Watch() {
     const float dt = now - sightedAt_;
     watching_.clear();
     seenBefore_.Restart();
-    for (GameObject* o : world_.FindGameObjectsWithTag("Enemy")) {
-        const Enemy* e = o->GetComponent<Enemy>();
-        if (!e || e->health <= 0) {
+    const std::vector<GameObject*> enemies = world_.FindGameObjectsWithTag("Enemy");
+    // Their health first, in a pass of its own: short steps let the reads of many dinosaurs
+    // be on their way from memory at once.
+    healths_.resize(enemies.size());
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        const Enemy* e = enemies[i]->GetComponent<Enemy>();
+        healths_[i] = e ? e->health : 0;
+    }
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        if (healths_[i] <= 0) {
             continue;
         }
-        Sighting s;
-        s.body = o;
+        GameObject* o = enemies[i];
+        Sighting& s = watching_.emplace_back();
         const Transform& at = o->transform;
         s.position = at.position();
-        s.health = e->health;
+        s.health = healths_[i];
         s.size = at.lossyScale().y;
-        if (const Sighting* b = seenBefore_.Find(sightings_, o)) {
+        if (Sighting* b = seenBefore_.Find(sightings_, o)) {
             // Seen walking last frame; a paused frame keeps the pace it had.
             s.velocity = dt > 0.0f ? (s.position - b->position) / dt : b->velocity;
+            // Last frame's hold on the body passes on: each body is listed once.
+            s.body = std::move(b->body);
+        } else {
+            s.body = o;
         }
-        watching_.push_back(std::move(s));
     }
     sightings_.swap(watching_);
     sightedAt_ = now;
 }
 
-bool Bot::Lead(const Sighting& s, float speed, float height, Shot& shot) const {
-    const Vector3 muzzle = scene_.rig.firePoint->transform.position();
+bool Bot::Lead(const Sighting& s, Vector3 muzzle, float speed, float height, Shot& shot) {
     const Vector3 target = s.position + Vector3(0.0f, height, 0.0f);
     // |target + v t - muzzle| = speed t, the earliest t that is not in the past.
     const Vector3 d = target - muzzle;
@@ -454,7 +463,8 @@ bool Bot::BestRocketShot(Shot& shot, int& value) const {
     const float speed = static_cast<float>(std::max(data.rocketSpeed, 1));
     // The burst must land close enough for the walkers to keep their line until it does.
     const float radius = static_cast<float>(data.rocketExplosionRadius) * 0.8f;
-    FileSightings(radius);
+    FileSightings(radius, data.rocketExplosionDamage);
+    const Vector3 muzzle = scene_.rig.firePoint->transform.position();
     value = 0;
     // In a crowd larger than any wave, every so many walkers is a mark enough: the bursts
     // around neighbours take nearly the same, and weighing them all would cost the square
@@ -462,27 +472,12 @@ bool Bot::BestRocketShot(Shot& shot, int& value) const {
     const size_t stride =
         std::max<size_t>(1, (sightings_.size() + kRocketMarks - 1) / kRocketMarks);
     for (size_t mark = 0; mark < sightings_.size(); mark += stride) {
-        const Sighting& aim = sightings_[mark];
         Shot s;
         // At the feet: a rocket that passes the body still bursts on the ground beside it.
-        if (!Lead(aim, speed, 0.2f, s) || s.seconds > kRocketLeadSeconds) {
+        if (!Lead(sightings_[mark], muzzle, speed, 0.2f, s) || s.seconds > kRocketLeadSeconds) {
             continue;
         }
-        int sum = 0;
-        const auto weigh = [&](const Sighting& other) {
-            const Vector3 there = other.position + other.velocity * s.seconds;
-            const Vector3 gap = there - Vector3(s.point.x, there.y, s.point.z);
-            if (gap.magnitude() < radius + other.size) {
-                sum += std::min(other.health, data.rocketExplosionDamage);
-            }
-        };
-        // Only the walkers that can reach the burst in time need weighing.
-        const float reach = filed_.reach + filed_.fastest * s.seconds;
-        if (std::isfinite(reach) && filed_.cellsX > 0) {
-            ForEachFiledNear(s.point, reach, weigh);
-        } else {
-            std::for_each(sightings_.begin(), sightings_.end(), weigh);
-        }
+        const int sum = bursts_.Weigh(s.point, s.seconds);
         if (sum > value) {
             value = sum;
             shot = s;
@@ -491,76 +486,12 @@ bool Bot::BestRocketShot(Shot& shot, int& value) const {
     return value > 0;
 }
 
-void Bot::FileSightings(float radius) const {
-    SightingGrid& g = filed_;
-    g.fastest = 0.0f;
-    g.cellsX = g.cellsZ = 0;
-    float biggest = 0.0f;
-    float minX = std::numeric_limits<float>::max();
-    float minZ = minX;
-    float maxX = -minX;
-    float maxZ = -minX;
+void Bot::FileSightings(float radius, int damage) const {
+    bursts_.Clear(radius, damage);
     for (const Sighting& s : sightings_) {
-        biggest = std::max(biggest, s.size);
-        g.fastest = std::max(g.fastest, Vector2(s.velocity.x, s.velocity.z).magnitude());
-        minX = std::min(minX, s.position.x);
-        maxX = std::max(maxX, s.position.x);
-        minZ = std::min(minZ, s.position.z);
-        maxZ = std::max(maxZ, s.position.z);
+        bursts_.Add(s.position, s.velocity, s.health, s.size);
     }
-    // A unit of slack keeps the rounding of the exact test on the safe side.
-    g.reach = radius + biggest + 1.0f;
-    const float extent = std::max(maxX - minX, maxZ - minZ);
-    if (sightings_.empty() || !std::isfinite(g.reach) || !std::isfinite(extent) ||
-        !std::isfinite(g.fastest)) {
-        return;
-    }
-    // Cells as wide as a burst's reach, no more of them than walkers.
-    const float limit = std::sqrt(static_cast<float>(sightings_.size())) + 1.0f;
-    g.cell = std::max({g.reach, extent / limit, 1e-3f});
-    g.originX = minX;
-    g.originZ = minZ;
-    g.cellsX = static_cast<int>((maxX - minX) / g.cell) + 1;
-    g.cellsZ = static_cast<int>((maxZ - minZ) / g.cell) + 1;
-    // A counting sort of the sightings by cell, in their own order within each.
-    g.starts.assign(static_cast<size_t>(g.cellsX * g.cellsZ) + 1, 0);
-    for (const Sighting& s : sightings_) {
-        ++g.starts[g.CellOf(s.position) + 1];
-    }
-    for (size_t c = 1; c < g.starts.size(); ++c) {
-        g.starts[c] += g.starts[c - 1];
-    }
-    g.cells.resize(sightings_.size());
-    std::vector<int32_t> fill(g.starts.begin(), g.starts.end() - 1);
-    for (size_t i = 0; i < sightings_.size(); ++i) {
-        g.cells[static_cast<size_t>(fill[g.CellOf(sightings_[i].position)]++)] =
-            static_cast<int32_t>(i);
-    }
-}
-
-template <class F>
-void Bot::ForEachFiledNear(Vector3 point, float reach, F&& visit) const {
-    const SightingGrid& g = filed_;
-    // In floats until clamped: a far point must not overflow the cell numbers.
-    const auto cellRange = [&](float at, float origin, int cells, int& lo, int& hi) {
-        const float last = static_cast<float>(cells - 1);
-        lo = static_cast<int>(std::clamp(std::floor((at - reach - origin) / g.cell), 0.0f, last));
-        hi = static_cast<int>(std::clamp(std::floor((at + reach - origin) / g.cell), 0.0f, last));
-        return at + reach >= origin && at - reach <= origin + static_cast<float>(cells) * g.cell;
-    };
-    int x0 = 0, x1 = 0, z0 = 0, z1 = 0;
-    if (!cellRange(point.x, g.originX, g.cellsX, x0, x1) ||
-        !cellRange(point.z, g.originZ, g.cellsZ, z0, z1)) {
-        return;
-    }
-    for (int z = z0; z <= z1; ++z) {
-        for (int x = x0; x <= x1; ++x) {
-            const size_t c = static_cast<size_t>(z * g.cellsX + x);
-            for (int32_t k = g.starts[c]; k < g.starts[c + 1]; ++k) {
-                visit(sightings_[static_cast<size_t>(g.cells[static_cast<size_t>(k)])]);
-            }
-        }
-    }
+    bursts_.File();
 }
 
 bool Bot::TurnTo(Vector3 point, float tolerance) {
@@ -659,7 +590,8 @@ void Bot::Aim() {
 
     Shot shot;
     const float bulletSpeed = static_cast<float>(std::max(data.bulletSpeed, 1));
-    if (!Lead(*target, bulletSpeed, target->size, shot)) {
+    const Vector3 muzzle = scene_.rig.firePoint->transform.position();
+    if (!Lead(*target, muzzle, bulletSpeed, target->size, shot)) {
         shot.point = target->position + Vector3(0.0f, target->size, 0.0f);
         shot.seconds = kBulletSeconds + 1.0f;
     }

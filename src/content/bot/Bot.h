@@ -1,10 +1,9 @@
 #pragma once
 
-#include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "content/bot/BurstField.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/InOrderMatch.h"
 #include "platform/engine/Object.h"
@@ -72,34 +71,12 @@ class Bot {
 
     void Aim();
     void Watch();
-    // Where a shot at `speed` meets the dinosaur, led by its walk; false when it never does.
-    bool Lead(const Sighting& s, float speed, float height, Shot& shot) const;
+    // Where a shot from `muzzle` at `speed` meets the dinosaur, led by its walk; false when it
+    // never does.
+    static bool Lead(const Sighting& s, Vector3 muzzle, float speed, float height, Shot& shot);
     // The rocket shot worth most, by the health it would take from everything near its burst.
     bool BestRocketShot(Shot& shot, int& value) const;
-    // The sightings sorted into square cells of the ground by where they stand, so that a
-    // burst weighs only the walkers near it.
-    struct SightingGrid {
-        std::vector<int32_t> cells;   // sightings by cell
-        std::vector<int32_t> starts;  // per cell, into cells; one extra at the end
-        float reach = 0.0f;           // the farthest a walker can stand from a burst it feels
-        float fastest = 0.0f;         // the fastest walk over the ground
-        float cell = 1.0f;
-        float originX = 0.0f;
-        float originZ = 0.0f;
-        int cellsX = 0;
-        int cellsZ = 0;
-        size_t CellOf(Vector3 p) const {
-            const auto axis = [this](float v, float origin, int cells) {
-                return std::clamp(static_cast<int>((v - origin) / cell), 0, cells - 1);
-            };
-            return static_cast<size_t>(axis(p.z, originZ, cellsZ) * cellsX +
-                                       axis(p.x, originX, cellsX));
-        }
-    };
-    void FileSightings(float radius) const;
-    // Every sighting standing within `reach` of the point over the ground, maybe some more.
-    template <class F>
-    void ForEachFiledNear(Vector3 point, float reach, F&& visit) const;
+    void FileSightings(float radius, int damage) const;
     // Turns the view onto `point`; true when it is already there.
     bool TurnTo(Vector3 point, float tolerance);
     void SetShooting(bool on);
@@ -131,11 +108,12 @@ class Bot {
     Vector2 home_{300.0f, 500.0f};
     std::vector<Sighting> sightings_;  // in the order the scene lists the dinosaurs
     std::vector<Sighting> watching_;   // this frame's, being gathered
+    std::vector<int> healths_;         // of this frame's dinosaurs, as the scene lists them
     struct SightedBody {
         const GameObject* operator()(const Sighting& s) const { return s.body.get(); }
     };
     InOrderMatch<Sighting, GameObject, SightedBody> seenBefore_{SightedBody{}};
-    mutable SightingGrid filed_;
+    mutable BurstField bursts_;  // the sightings, filed for the rocket search
     float sightedAt_ = 0.0f;
     // A rocket is being lined up: the view turns first, the launch follows a frame later.
     int rocketFrames_ = 0;

@@ -295,6 +295,7 @@ struct PhysicsWorld::Impl {
         bool filedStatic = false;  // in the tree of colliders without a body, or waiting for it
         bool hasSolid = false;     // whether its SolidPart has a shape
         bool placed = false;       // whether shape was placed from placedPose and placedVolume
+        bool byBody = false;       // its body's own collider, read with the body (see SetBody)
         ShapeFacts facts;          // of shape, as last placed anew
         ConvexShape shape;
         Vector3 sweep;
@@ -336,6 +337,7 @@ struct PhysicsWorld::Impl {
         bool onlyMoved = false;
         bool kinematic = false;  // as read at the start of this step
         Vector3 moved;
+        int32_t ownCollider = -1;  // a collider on the body's own object, read with it
     };
 
     // What only registration and the bodies in the Bullet world need, by the same slot.
@@ -506,6 +508,7 @@ struct PhysicsWorld::Impl {
             slot = static_cast<int32_t>(colliders.size());
             colliders.emplace_back();
             solids.emplace_back();
+            inColliderPass.emplace_back();
         }
         c.lastSlot_ = slot;
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
@@ -534,6 +537,7 @@ struct PhysicsWorld::Impl {
         RemoveLeaf(e);
         e.collider = nullptr;
         e.placed = false;
+        inColliderPass[static_cast<size_t>(slot)] = 0;
         c.slot_ = -1;
         c.body_ = nullptr;
         --liveColliders;
@@ -556,6 +560,7 @@ struct PhysicsWorld::Impl {
         b.object = &rb.gameObject();
         b.solidDirty = true;
         b.hasWritten = false;
+        b.ownCollider = -1;
         b.pose = WorldPose(rb.gameObject());
         rb.slot_ = slot;
         rb.pendingAcceleration_ = Vector3::zero();
@@ -623,17 +628,31 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // One collider on a body's own object (a crowd's dinosaur or bullet has just that one)
+    // is read in the pass over the bodies, just after its body, whose object it shares and
+    // whose pose it starts from: a pass over all colliders would read each object from
+    // memory again.
     void SetBody(int32_t slot, int32_t body) {
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
         if (e.body >= 0) {
             std::erase(bodyParts[static_cast<size_t>(e.body)].colliders, slot);
+            if (e.byBody) {
+                bodies[static_cast<size_t>(e.body)].ownCollider = -1;
+                e.byBody = false;
+            }
         }
         e.body = body;
         e.collider->body_ = body >= 0 ? bodies[static_cast<size_t>(body)].body : nullptr;
         ReadMotion(e);
         if (body >= 0) {
+            BodyEntry& b = bodies[static_cast<size_t>(body)];
             bodyParts[static_cast<size_t>(body)].colliders.push_back(slot);
+            if (b.ownCollider < 0 && b.object == e.object) {
+                b.ownCollider = slot;
+                e.byBody = true;
+            }
         }
+        inColliderPass[static_cast<size_t>(slot)] = e.byBody ? 0 : 1;
     }
 
     // Colliders on bodies go into a grid rebuilt every step (nearly all of them move); the
@@ -736,53 +755,83 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void SyncBodiesBefore() {
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            BodyEntry& b = bodies[i];
-            if (!b.body) {
-                continue;
-            }
-            b.pose = WorldPose(*b.object);
-            b.kinematic = b.body->isKinematic;
-            if (b.builtKinematic != b.body->isKinematic ||
-                (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
-                b.solidDirty = true;
-            }
+    // A body is read as it is pushed, in the same pass: of the bodies, the colliders' pass
+    // before it needs only how each one moves, so each body's object is read once a step,
+    // and it is still at hand when a free flyer's transform is written back. In a large
+    // crowd a pass of its own would read it all from memory twice. Each pose is the one
+    // from before the step: see Integrate.
+    // Returns the pose, for its own collider to be read from: reading it back from the entry
+    // just written would wait for the stores to land. Copied field by field, as it was
+    // written: read whole, in wider pieces than were just stored, it would wait all the same.
+    Pose ReadBody(size_t slot) {
+        BodyEntry& b = bodies[slot];
+        const Pose pose = slot >= posesRead ? WorldPose(*b.object) : b.pose;
+        b.pose.position = pose.position;
+        b.pose.rotation = pose.rotation;
+        b.pose.scale = pose.scale;
+        b.kinematic = b.body->isKinematic;
+        if (b.builtKinematic != b.body->isKinematic ||
+            (!b.body->isKinematic && b.builtMass != EffectiveMass(b.body->mass))) {
+            b.solidDirty = true;
         }
+        return pose;
     }
 
     // Colliders that do not move with the step are made ready for the grid in the same pass:
-    // only those on dynamic bodies are read again after the step.
+    // only those on dynamic bodies are read again after the step. A body's own collider is
+    // read with the body instead (see SetBody).
     void SyncCollidersBefore() {
         StartGridItems();
         dynamicColliders.clear();
         for (size_t i = 0; i < colliders.size(); ++i) {
-            ColliderEntry& e = colliders[i];
-            if (!e.collider) {
+            if (inColliderPass[i] == 0) {
                 continue;
             }
-            Collider& c = *e.collider;
-            // As the bodies were read just before: no need to ask each body again.
-            SetMotion(e, e.body >= 0 && bodies[static_cast<size_t>(e.body)].kinematic);
-            e.trigger = c.isTrigger;
-            ReadLayer(e);
-            const Pose pose = WorldPose(c.gameObject());
-            const Volume volume = Measure(c, pose.scale);
-            PlaceShape(e, volume, pose);
-            e.startCenter = e.shape.center;
-            e.sweep = Vector3::zero();
-            if (!c.isTrigger) {
-                SyncSolid(e, volume, pose);
-            } else if (e.hasSolid) {
-                TearDownSolid(e);
-            }
-            if (e.dynamic) {
+            ColliderEntry& e = colliders[i];
+            ReadMotion(e);
+            if (SyncCollider(i, WorldPose(e.collider->gameObject()))) {
                 dynamicColliders.push_back(static_cast<int32_t>(i));
-            } else {
-                UpdateBroadphase(e);
-                AddGridItem(i);
             }
         }
+    }
+
+    // Reads the collider as it stands before the step, at this pose of its object; a still
+    // one is made ready for the grid. Returns whether it moves with the step.
+    bool SyncCollider(size_t slot, const Pose& pose) {
+        ColliderEntry& e = colliders[slot];
+        const Collider& c = *e.collider;
+        e.trigger = c.isTrigger;
+        ReadLayer(e);
+        const Volume volume = Measure(c, pose.scale);
+        PlaceShape(e, volume, pose);
+        e.startCenter = e.shape.center;
+        e.sweep = Vector3::zero();
+        if (!c.isTrigger) {
+            SyncSolid(e, volume, pose);
+        } else if (e.hasSolid) {
+            TearDownSolid(e);
+        }
+        if (e.dynamic) {
+            return true;
+        }
+        UpdateBroadphase(e);
+        AddGridItem(slot);
+        return false;
+    }
+
+    // The moving collider's shape where the step took its body, ready for the grid.
+    void FollowBody(size_t slot) {
+        ColliderEntry& e = colliders[slot];
+        const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
+        if (b.onlyMoved) {
+            e.shape.center += b.moved;
+            e.placedPose.position += b.moved;  // where its transform now is
+        } else {
+            MeasureNow(e);
+        }
+        e.sweep = e.shape.center - e.startCenter;
+        UpdateBroadphase(e);
+        AddGridItem(slot);
     }
 
     void SyncSolid(ColliderEntry& e, const Volume& volume, const Pose& pose) {
@@ -790,8 +839,9 @@ struct PhysicsWorld::Impl {
         Quaternion rotation;
         if (e.body >= 0) {
             const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
-            const Pose local =
-                PoseRelativeTo(e.collider->gameObject(), b.body->gameObject(), b.pose.scale);
+            // Its pose is read with the body's, after this pass: only its scale is asked for.
+            const Pose local = PoseRelativeTo(e.collider->gameObject(), b.body->gameObject(),
+                                              WorldPose(*b.object).scale);
             position = local.position + local.rotation * volume.offset;
             rotation = local.rotation;
         } else {
@@ -922,10 +972,18 @@ struct PhysicsWorld::Impl {
     }
 
     void PushBodies(float dt) {
+        posesRead = 0;
         for (size_t i = 0; i < bodies.size(); ++i) {
             BodyEntry& b = bodies[i];
             if (!b.body) {
                 continue;
+            }
+            const Pose pose = ReadBody(i);
+            const auto own = static_cast<size_t>(b.ownCollider);
+            bool ownMoves = false;
+            if (b.ownCollider >= 0) {
+                SetMotion(colliders[own], b.kinematic);
+                ownMoves = SyncCollider(own, pose);
             }
             if (b.solidDirty) {
                 RebuildBody(static_cast<int32_t>(i));
@@ -952,6 +1010,13 @@ struct PhysicsWorld::Impl {
             } else if (!rb.isKinematic) {
                 Integrate(b, rb, accel, dt);
             }
+            // A free flyer that only moved is followed at once; the rest once every body
+            // has moved, as the pose of a turned one's object may hang on bodies to come.
+            if (ownMoves && !b.inSolidWorld && b.onlyMoved) {
+                FollowBody(own);
+            } else if (ownMoves) {
+                dynamicColliders.push_back(b.ownCollider);
+            }
         }
     }
 
@@ -966,6 +1031,11 @@ struct PhysicsWorld::Impl {
         if (!moves && !turns) {
             return;
         }
+        // An object with children moves them too: the poses of the bodies still to come,
+        // which may be among them, are read before it is written.
+        if (!rb.gameObject().children().empty()) {
+            ReadPosesAfter(static_cast<size_t>(&b - bodies.data()));
+        }
         Transform& t = rb.gameObject().transform;
         if (moves) {
             t.SetPosition(b.pose.position + b.moved);
@@ -975,6 +1045,15 @@ struct PhysicsWorld::Impl {
             t.SetRotation(
                 (Quaternion::AngleAxis(angle, rb.angularVelocity) * b.pose.rotation).normalized());
         }
+    }
+
+    void ReadPosesAfter(size_t slot) {
+        for (size_t i = std::max(slot + 1, posesRead); i < bodies.size(); ++i) {
+            if (bodies[i].body) {
+                bodies[i].pose = WorldPose(*bodies[i].object);
+            }
+        }
+        posesRead = bodies.size();
     }
 
     // Only the few bodies in the Bullet world have poses to pull back; they go in slot order,
@@ -1265,7 +1344,6 @@ struct PhysicsWorld::Impl {
         }
         stepping = true;
         FileStatic();
-        SyncBodiesBefore();
         SyncCollidersBefore();
         PushBodies(dt);
         if (solidWorld.getNumCollisionObjects() > 0) {
@@ -1273,17 +1351,7 @@ struct PhysicsWorld::Impl {
         }
         PullBodies();
         for (const int32_t slot : dynamicColliders) {
-            ColliderEntry& e = colliders[static_cast<size_t>(slot)];
-            const BodyEntry& b = bodies[static_cast<size_t>(e.body)];
-            if (b.onlyMoved) {
-                e.shape.center += b.moved;
-                e.placedPose.position += b.moved;  // where its transform now is
-            } else {
-                MeasureNow(e);
-            }
-            e.sweep = e.shape.center - e.startCenter;
-            UpdateBroadphase(e);
-            AddGridItem(static_cast<size_t>(slot));
+            FollowBody(static_cast<size_t>(slot));
         }
         BuildGrid();
         FindContacts();
@@ -1409,12 +1477,16 @@ struct PhysicsWorld::Impl {
     std::vector<GridItem> gridItems;
     uint64_t builtBefore = 0;  // the registrations the grid was built from are all below this
     std::vector<Screened> screened;
-    std::vector<int32_t> recentMovers;      // enabled on a body since then
-    std::vector<int32_t> dynamicColliders;  // on dynamic bodies in this step, by slot
+    std::vector<int32_t> recentMovers;  // enabled on a body since then
+    // On dynamic bodies in this step, to be followed once every body has moved.
+    std::vector<int32_t> dynamicColliders;
     btDbvt staticTree;
 
     std::vector<ColliderEntry> colliders;
     std::vector<SolidPart> solids;  // by the same slots
+    // By slot: whether the colliders' pass reads it (enabled, and not read with its body).
+    // A crowd's thousands of entries would otherwise be read only to be passed over.
+    std::vector<uint8_t> inColliderPass;
     FreeSlots freeColliders;
     std::vector<BodyEntry> bodies;
     std::vector<BodyParts> bodyParts;  // by the same slots
@@ -1422,6 +1494,7 @@ struct PhysicsWorld::Impl {
     std::vector<int32_t> inSolidWorld;  // the slots of the bodies there
     bool inSolidWorldSorted = true;
     uint64_t nextOrder = 1;
+    size_t posesRead = 0;  // in PushBodies: the bodies from here on have not had theirs read
     size_t liveColliders = 0;
     bool stepping = false;
 

@@ -38,7 +38,7 @@ void SpatialGrid::NumberInCellOrder(size_t cells) {
     }
     for (size_t i = 0; i < items_.size(); ++i) {
         const int32_t number = firstCellCount_[static_cast<size_t>(firstCell_[i])]++;
-        numbers_[i] = number;
+        spans_[i].number = number;
         ids_[static_cast<size_t>(number)] = items_[i].id;
         placeOf_[static_cast<size_t>(number)] = static_cast<int32_t>(i);
     }
@@ -51,17 +51,35 @@ void SpatialGrid::NumberInCellOrder(size_t cells) {
     }
 }
 
-uint8_t SpatialGrid::GroupOf(uint64_t group) {
+uint8_t SpatialGrid::GroupOf(const GridItem& item) {
     for (size_t g = 0; g < groups_.size(); ++g) {
-        if (groups_[g] == group) {
+        if (groups_[g].group == item.group && groups_[g].mask == item.mask) {
             return static_cast<uint8_t>(g);
         }
     }
     if (groups_.size() < kMaxGroups) {
-        groups_.push_back(group);
+        groups_.push_back({item.group, item.mask});
         return static_cast<uint8_t>(groups_.size() - 1);
     }
     return static_cast<uint8_t>(kMaxGroups);  // the rest share one place
+}
+
+void SpatialGrid::MeetGroups() {
+    meets_.fill(0);
+    for (size_t p = 0; p < groups_.size(); ++p) {
+        for (size_t q = 0; q < groups_.size(); ++q) {
+            const Group& a = groups_[p];
+            const Group& b = groups_[q];
+            if ((a.mask & b.group) != 0 && (b.mask & a.group) != 0) {
+                meets_[p] = static_cast<uint16_t>(meets_[p] | 1u << q);
+            }
+        }
+    }
+    // The rest may meet anything, themselves included: their pairs are asked one by one.
+    for (uint16_t& m : meets_) {
+        m = static_cast<uint16_t>(m | 1u << kMaxGroups);
+    }
+    meets_[kMaxGroups] = static_cast<uint16_t>((1u << (kMaxGroups + 1)) - 1);
 }
 
 void SpatialGrid::Build(std::vector<GridItem>& items) {
@@ -69,9 +87,9 @@ void SpatialGrid::Build(std::vector<GridItem>& items) {
     const Spread spread = SpreadOf();
     if (spread.finite == 0) {
         cellStart_.assign(1, 0);
-        low_.assign(items_.size(), kNoCell);
+        spans_.assign(items_.size(), Span{});
         for (size_t i = 0; i < items_.size(); ++i) {
-            numbers_[i] = static_cast<int32_t>(i);
+            spans_[i].number = static_cast<int32_t>(i);
             ids_[i] = items_[i].id;
             placeOf_[i] = static_cast<int32_t>(i);
         }
@@ -79,6 +97,7 @@ void SpatialGrid::Build(std::vector<GridItem>& items) {
     }
     const size_t cells = SizeCells(spread);
     CountCells(cells);
+    MeetGroups();
     NumberInCellOrder(cells);
     FillCells(cells);
 }
@@ -86,12 +105,9 @@ void SpatialGrid::Build(std::vector<GridItem>& items) {
 void SpatialGrid::Reset(std::vector<GridItem>& items) {
     items_.swap(items);
     const size_t n = items_.size();
-    // Not cleared: CountCells writes every item's first cell (none for a large one), and the
-    // last cells of those it files.
-    low_.resize(n);
-    high_.resize(n);
+    // Not cleared: CountCells writes every item's span (none for a large one).
+    spans_.resize(n);
     large_.clear();
-    numbers_.resize(n);
     firstCell_.resize(n);
     groupOf_.resize(n);
     ids_.resize(n);
@@ -155,13 +171,14 @@ void SpatialGrid::CountCells(size_t cells) {
     size_t nextInfinite = 0;  // large_ holds the infinite ones so far, in order
     const size_t infinite = large_.size();
     // Items come in long runs of one group (a crowd's dinosaurs, then its bullets): the last
-    // one's place is asked for only when the group changes.
+    // one's place is asked for only when the group or the mask changes.
     uint64_t lastGroup = 0;
+    uint64_t lastMask = 0;
     uint8_t lastPlace = 0;
     bool anyGroup = false;
     for (size_t i = 0; i < items_.size(); ++i) {
         firstCell_[i] = static_cast<int32_t>(cells);
-        low_[i] = kNoCell;
+        spans_[i] = Span{};
         if (nextInfinite < infinite && large_[nextInfinite] == static_cast<int32_t>(i)) {
             ++nextInfinite;
             ++firstCellCount_[cells + 1];
@@ -174,13 +191,13 @@ void SpatialGrid::CountCells(size_t cells) {
             ++firstCellCount_[cells + 1];
             continue;
         }
-        low_[i] = lo;
-        high_[i] = hi;
+        spans_[i] = Spanning(lo, hi);
         firstCell_[i] = Index(lo.x, lo.y, lo.z);
         ++firstCellCount_[static_cast<size_t>(firstCell_[i]) + 1];
-        if (!anyGroup || items_[i].group != lastGroup) {
+        if (!anyGroup || items_[i].group != lastGroup || items_[i].mask != lastMask) {
             lastGroup = items_[i].group;
-            lastPlace = GroupOf(lastGroup);
+            lastMask = items_[i].mask;
+            lastPlace = GroupOf(items_[i]);
             anyGroup = true;
         }
         groupOf_[i] = lastPlace;
@@ -209,15 +226,15 @@ void SpatialGrid::FillCells(size_t cells) {
             const auto ahead = static_cast<size_t>(fillOrder_[k + kFillAhead]);
             Prefetch(&items_[ahead]);
             Prefetch(reinterpret_cast<const char*>(&items_[ahead] + 1) - 1);
-            Prefetch(&low_[ahead]);
-            Prefetch(&high_[ahead]);
-            Prefetch(&numbers_[ahead]);
+            Prefetch(&spans_[ahead]);
         }
         const auto i = static_cast<size_t>(fillOrder_[k]);
-        const Cell lo = low_[i];
-        const Cell hi = high_[i];
+        const Span& span = spans_[i];
+        const Cell lo = span.first();
+        const Cell hi = span.last();
         const GridItem& item = items_[i];
-        const int32_t number = numbers_[i];
+        const int32_t number = span.number;
+        const uint8_t group = groupOf_[i];
         for (int32_t z = lo.z; z <= hi.z; ++z) {
             for (int32_t y = lo.y; y <= hi.y; ++y) {
                 for (int32_t x = lo.x; x <= hi.x; ++x) {
@@ -226,10 +243,9 @@ void SpatialGrid::FillCells(size_t cells) {
                     Entry& e =
                         entries_[static_cast<size_t>(fill_[static_cast<size_t>(Index(x, y, z))]++)];
                     e.bounds = item.bounds;
-                    e.group = item.group;
-                    e.mask = item.mask;
                     e.id = number;
                     e.notFirst = NotFirst(x != lo.x, y != lo.y, z != lo.z);
+                    e.group = group;
                 }
             }
         }

@@ -34,7 +34,7 @@ class SpatialGrid {
     void Build(std::vector<GridItem>& items);
     int32_t idOf(int32_t number) const { return ids_[static_cast<size_t>(number)]; }
     // The number of the item at this place in the list given to Build.
-    int32_t numberOf(size_t item) const { return numbers_[item]; }
+    int32_t numberOf(size_t item) const { return spans_[item].number; }
     // The place in the list given to Build of the item with this number.
     int32_t placeOf(int32_t number) const { return placeOf_[static_cast<size_t>(number)]; }
     size_t size() const { return items_.size(); }
@@ -51,7 +51,6 @@ class SpatialGrid {
     struct Cell {
         int32_t x = 0, y = 0, z = 0;
     };
-    static constexpr Cell kNoCell{-1, -1, -1};  // a large item's
 
     // The finite boxes' union and the sum of their largest extents.
     struct Spread {
@@ -75,30 +74,49 @@ class SpatialGrid {
     void CountCells(size_t cells);
     void NumberInCellOrder(size_t cells);
     void FillCells(size_t cells);
-    uint8_t GroupOf(uint64_t group);  // the group's place in the order cells are filled in
+    uint8_t GroupOf(const GridItem& item);  // its group's place in the order cells are filled in
     int32_t Index(int32_t x, int32_t y, int32_t z) const { return (z * ny_ + y) * nx_ + x; }
+    const GridItem& ItemOf(int32_t number) const {
+        return items_[static_cast<size_t>(placeOf_[static_cast<size_t>(number)])];
+    }
 
     std::vector<GridItem> items_;
-    std::vector<int32_t> numbers_;  // by place in items_
     std::vector<int32_t> ids_;      // by number
     std::vector<int32_t> placeOf_;  // in items_, by number
-    std::vector<Cell> low_;         // first cell of each item
-    std::vector<Cell> high_;        // last cell of each item
+    // By place in items_: the cells an item lies in and its number, together, as filling
+    // the cells reads them item by item in the order of their numbers, all over the list.
+    // Cells along one axis fit in 16 bits (see kMaxAxisCells).
+    struct Span {
+        std::array<int16_t, 3> low{-1, -1, -1};  // first cell; none for a large item
+        std::array<int16_t, 3> high{-1, -1, -1};
+        int32_t number = 0;
+
+        bool large() const { return low[0] < 0; }
+        Cell first() const { return {low[0], low[1], low[2]}; }
+        Cell last() const { return {high[0], high[1], high[2]}; }
+    };
+    static_assert(sizeof(Span) == 16);
+    static Span Spanning(Cell lo, Cell hi) {
+        const auto n = [](int32_t v) { return static_cast<int16_t>(v); };
+        return {{n(lo.x), n(lo.y), n(lo.z)}, {n(hi.x), n(hi.y), n(hi.z)}, 0};
+    }
+    std::vector<Span> spans_;
     std::vector<int32_t> large_;
     // An item's place in a cell, with copies of what the pair loop reads, so that it runs
     // through memory in order. Within a cell the items of one group lie together, so that a
-    // group that ignores itself (a crowd's bullets) is passed over as a whole.
+    // group that ignores itself (a crowd's bullets) is passed over as a whole. Its group and
+    // mask are named by their place (see GroupOf), which keeps an entry to half a line: a
+    // large crowd's entries do not stay in the caches between filling and reading them.
     struct Entry {
         Aabb bounds;
-        uint64_t group = 0;
-        uint64_t mask = 0;
         int32_t id = 0;
         // Bit k set when this cell is not the item's first along axis k. Two items that share
         // several cells are taken in the first of them, the one where, along every axis, one
         // of the two is in its first cell: where no axis has the bit set for both.
         uint8_t notFirst = 0;
+        uint8_t group = 0;
     };
-    static_assert(sizeof(Entry) == 48);
+    static_assert(sizeof(Entry) == 32);
     static uint8_t NotFirst(bool x, bool y, bool z) {
         return static_cast<uint8_t>(static_cast<unsigned>(x) | static_cast<unsigned>(y) << 1 |
                                     static_cast<unsigned>(z) << 2);
@@ -108,9 +126,18 @@ class SpatialGrid {
     std::vector<int32_t> fill_;
     std::vector<int32_t> firstCell_;  // by place in items_; the large ones past the last cell
     std::vector<int32_t> firstCellCount_;
-    // The groups told apart when filling the cells, the rest filled after them together.
+    // The groups (with their masks) told apart when filling the cells, the rest filled after
+    // them together, in the last place.
     static constexpr size_t kMaxGroups = 8;
-    std::vector<uint64_t> groups_;
+    struct Group {
+        uint64_t group;
+        uint64_t mask;
+    };
+    std::vector<Group> groups_;
+    // Bit q of place p set when the items of the two places meet; the last place's items are
+    // told apart only in the pairs they are in.
+    std::array<uint16_t, kMaxGroups + 1> meets_{};
+    void MeetGroups();
     std::vector<uint8_t> groupOf_;  // by place in items_
     std::array<int32_t, kMaxGroups + 2> groupCount_{};
     std::vector<int32_t> fillOrder_;  // places in items_, by group
@@ -135,13 +162,14 @@ void SpatialGrid::ForEachPair(F&& visit) const {
                         }
                     }
                     // One that does not meet its own group skips the rest of its run.
-                    const size_t from = (a.mask & a.group) != 0 ? i + 1 : runEnd;
+                    const unsigned meets = meets_[a.group];
+                    const size_t from = (meets >> a.group & 1u) != 0 ? i + 1 : runEnd;
                     for (size_t j = from; j < end; ++j) {
                         const Entry& b = entries_[j];
                         // A pair sharing several cells is taken in the first of them only.
                         // One branch for all tests: their outcomes are too random to predict.
                         const bool first = (a.notFirst & b.notFirst) == 0;
-                        const bool meet = ((a.mask & b.group) != 0) & ((b.mask & a.group) != 0);
+                        const bool meet = (meets >> b.group & 1u) != 0;
                         const bool overlap = (a.bounds.min.x <= b.bounds.max.x) &
                                              (b.bounds.min.x <= a.bounds.max.x) &
                                              (a.bounds.min.y <= b.bounds.max.y) &
@@ -149,6 +177,10 @@ void SpatialGrid::ForEachPair(F&& visit) const {
                                              (a.bounds.min.z <= b.bounds.max.z) &
                                              (b.bounds.min.z <= a.bounds.max.z);
                         if (first & meet & overlap) {
+                            if ((a.group == kMaxGroups || b.group == kMaxGroups) &&
+                                !ItemOf(a.id).Meets(ItemOf(b.id))) {
+                                continue;
+                            }
                             if (ids_[static_cast<size_t>(a.id)] < ids_[static_cast<size_t>(b.id)]) {
                                 visit(a.id, b.id);
                             } else {
@@ -163,13 +195,13 @@ void SpatialGrid::ForEachPair(F&& visit) const {
     for (size_t k = 0; k < large_.size(); ++k) {
         const GridItem& big = items_[static_cast<size_t>(large_[k])];
         for (size_t i = 0; i < items_.size(); ++i) {
-            const bool isLarge = low_[i].x < 0;
+            const bool isLarge = spans_[i].large();
             // Two large items meet once: the one with the higher id visits the other.
             if ((isLarge && items_[i].id >= big.id) || !big.Meets(items_[i]) ||
                 !big.bounds.Overlaps(items_[i].bounds)) {
                 continue;
             }
-            visit(numbers_[static_cast<size_t>(large_[k])], numbers_[i]);
+            visit(spans_[static_cast<size_t>(large_[k])].number, spans_[i].number);
         }
     }
 }
@@ -178,7 +210,7 @@ template <class F>
 void SpatialGrid::Query(const Aabb& box, F&& visit) const {
     for (const int32_t k : large_) {
         if (items_[static_cast<size_t>(k)].bounds.Overlaps(box)) {
-            visit(numbers_[static_cast<size_t>(k)]);
+            visit(spans_[static_cast<size_t>(k)].number);
         }
     }
     if (nx_ == 0) {

@@ -515,6 +515,43 @@ TEST_F(Physics, ChildColliderFollowsItsBody) {
     EXPECT_EQ(box.attachedRigidbody(), nullptr);
 }
 
+// An object may carry several colliders on its body: each follows it, whichever of them is
+// switched off and on again on the way.
+TEST_F(Physics, EveryColliderOfAMovingObjectFollowsIt) {
+    GameObject& drone = Box("drone", {0, 0, 0}, {1, 1, 1});
+    auto& ring = drone.AddComponent<SphereCollider>();
+    ring.isTrigger = true;
+    ring.radius = 0.5f;
+    Body(drone, false).velocity = {10, 0, 0};  // 0.2 a step
+    auto* box = drone.GetComponent<BoxCollider>();
+    const auto at = [this](float x) { return physics.OverlapSphere({x, 0, 0}, 0.1f); };
+    Steps(5);
+    box->SetEnabled(false);
+    Steps(5);
+    EXPECT_EQ(at(2), (std::vector<Collider*>{&ring}));
+    box->SetEnabled(true);
+    Steps(5);
+    EXPECT_EQ(at(3), (std::vector<Collider*>{&ring, box}));
+    ring.SetEnabled(false);
+    Steps(5);
+    EXPECT_EQ(at(4), (std::vector<Collider*>{box}));
+    EXPECT_TRUE(at(3).empty());
+}
+
+// Each free body flies from where it stood before the step, a body below another one too:
+// its parent moving first in the same step does not carry it along as well.
+TEST_F(Physics, BodyBelowAMovingBodyFliesFromWhereItStood) {
+    GameObject& ship = Make("ship", {0, 0, 0});
+    Body(ship, false).velocity = {10, 0, 0};
+    GameObject& drone = world.CreateObject("drone", &ship);
+    Body(drone, false).velocity = {0, 0, 1};
+    Steps(1);
+    EXPECT_NEAR(ship.transform.position().x, 10 * kStep, 1e-5f);
+    const Vector3 at = drone.transform.position();
+    EXPECT_NEAR(at.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(at.z, kStep, 1e-5f);
+}
+
 TEST_F(Physics, SolidBodyWithChildColliderLands) {
     Box("ground", {0, -0.5f, 0}, {40, 1, 40}, false);
     GameObject& crate = Make("crate", {3, 5, 0});

@@ -21,12 +21,13 @@ struct Scene {
     float largest;   // and are at most this large along each axis
     bool unbounded;  // some without finite bounds
     bool noneLarge;  // all about the same size: none is kept aside as large
+    int kinds = 4;   // of layers, each with its own group and mask
 };
 
 std::vector<GridItem> RandomItems(const Scene& scene, std::mt19937& rng) {
     std::uniform_real_distribution<float> at(-scene.field * 0.5f, scene.field * 0.5f);
     std::uniform_real_distribution<float> size(0.0f, scene.largest);
-    std::uniform_int_distribution<int> layer(0, 3);
+    std::uniform_int_distribution<int> layer(0, scene.kinds - 1);
     // Ids in no particular order: pairs are oriented by id, not by place in the list.
     std::vector<int32_t> ids(static_cast<size_t>(scene.items));
     std::iota(ids.begin(), ids.end(), 100);
@@ -56,6 +57,7 @@ TEST(SpatialGrid, FindsThePairsAndBoxesThatTouchOnceEach) {
         {"a dense crowd sharing many cells", 400, 20.0f, 4.0f, false, true},
         {"a few far larger than the rest", 200, 50.0f, 40.0f, false, false},
         {"some without finite bounds", 200, 30.0f, 3.0f, true, false},
+        {"more kinds than the grid tells apart when filing", 400, 20.0f, 4.0f, false, true, 12},
     };
     std::mt19937 rng(9);
     for (const Scene& scene : scenes) {
