@@ -131,13 +131,12 @@ void GameObject::ForgetLookups() {
 
 void GameObject::SendTriggerEnter(Collider& other) {
     // By index: a handler may add components to this object.
-    constexpr size_t kMarked = kQuietMarks;
-    constexpr uint64_t kMarks = (uint64_t{1} << kMarked) - 1;
+    constexpr size_t kMarked = 64;
     for (size_t i = 0; i < components_.size(); ++i) {
         if (i < kMarked) {
             // Straight on to the next one not known to be quiet: a dinosaur's body has one
             // listener among its parts.
-            const uint64_t open = (~uint64_t{quietOnTriggerEnter_} & kMarks) >> i;
+            const uint64_t open = ~quietOnTriggerEnter_ >> i;
             if (open == 0) {
                 i = kMarked - 1;
                 continue;
@@ -153,7 +152,7 @@ void GameObject::SendTriggerEnter(Collider& other) {
             c.OnTriggerEnter(other);
         }
         if (c.noTriggerEnter_) {
-            quietOnTriggerEnter_ |= static_cast<uint16_t>(bit);
+            quietOnTriggerEnter_ |= bit;
         }
     }
 }

@@ -60,16 +60,19 @@ class GameObject : public Object {
     bool isTemplate_;
     bool pendingDestroy_ = false;
     // GetComponent's answers so far: the first ones here, the rest in a list further on.
-    mutable uint8_t firstLookupCount_ = 0;
+    mutable uint32_t firstLookupCount_ = 0;
     // Bit i: component i has shown it does nothing on a trigger's enter. Every hit reaches
-    // every component of both objects, each in its own pool: this spares reading them. Small,
-    // so that the first answers fill the next line and no more.
-    uint16_t quietOnTriggerEnter_ = 0;
+    // every component of both objects, each in its own pool: this spares reading them.
+    uint64_t quietOnTriggerEnter_ = 0;
     std::vector<ComponentPtr> components_;
-    mutable std::array<Lookup, kFirstLookups> firstLookups_{};
 
   public:
     Tag tag{*this};  // asked of every walker each frame and of both parties to each hit
+
+  private:
+    mutable std::array<Lookup, kFirstLookups> firstLookups_{};
+
+  public:
     std::string name;
     int layer = 0;
 
@@ -180,8 +183,6 @@ class GameObject : public Object {
     // Bit i is set once component i has shown it does nothing on a trigger's enter, so that
     // whoever delivers contacts need not bring it into the caches beforehand.
     uint64_t quietOnTriggerEnter() const { return quietOnTriggerEnter_; }
-    // How many of the first components those bits can speak for.
-    static constexpr size_t kQuietMarks = 16;
 
   private:
     friend class World;
