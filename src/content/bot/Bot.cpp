@@ -398,19 +398,20 @@ void Bot::Watch() {
     const float dt = now - sightedAt_;
     watching_.clear();
     seenBefore_.Restart();
-    const std::vector<GameObject*> enemies = world_.FindGameObjectsWithTag("Enemy");
-    // Their health first, in a pass of its own: short steps let the reads of many dinosaurs
-    // be on their way from memory at once.
-    healths_.resize(enemies.size());
-    for (size_t i = 0; i < enemies.size(); ++i) {
-        const Enemy* e = enemies[i]->GetComponent<Enemy>();
-        healths_[i] = e ? e->health : 0;
-    }
-    for (size_t i = 0; i < enemies.size(); ++i) {
+    // The dinosaurs and their health first, in a pass of its own: short steps let the reads
+    // of many dinosaurs be on their way from memory at once.
+    enemies_.clear();
+    healths_.clear();
+    world_.ForEachGameObjectWithTag("Enemy", [this](GameObject& o) {
+        const Enemy* e = o.GetComponent<Enemy>();
+        enemies_.push_back(&o);
+        healths_.push_back(e ? e->health : 0);
+    });
+    for (size_t i = 0; i < enemies_.size(); ++i) {
         if (healths_[i] <= 0) {
             continue;
         }
-        GameObject* o = enemies[i];
+        GameObject* o = enemies_[i];
         Sighting& s = watching_.emplace_back();
         const Transform& at = o->transform;
         s.position = at.position();

@@ -106,9 +106,10 @@ class Bot {
     bool touching_ = false;
     Vector2 touchAt_;
     Vector2 home_{300.0f, 500.0f};
-    std::vector<Sighting> sightings_;  // in the order the scene lists the dinosaurs
-    std::vector<Sighting> watching_;   // this frame's, being gathered
-    std::vector<int> healths_;         // of this frame's dinosaurs, as the scene lists them
+    std::vector<Sighting> sightings_;   // in the order the scene lists the dinosaurs
+    std::vector<Sighting> watching_;    // this frame's, being gathered
+    std::vector<GameObject*> enemies_;  // this frame's dinosaurs, as the scene lists them
+    std::vector<int> healths_;          // and their health
     struct SightedBody {
         const GameObject* operator()(const Sighting& s) const { return s.body.get(); }
     };

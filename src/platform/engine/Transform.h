@@ -85,7 +85,6 @@ class Transform {
 
   private:
     friend class GameObject;
-    friend class World;
 
     // The same questions of a transform with a parent, whose world values are worked out from
     // the root down.
