@@ -149,6 +149,47 @@ TEST(FrameBuilder, WalkingPhasesAdvanceWithGameTimeOnly) {
     EXPECT_FLOAT_EQ(s.Batch("dinosaur/raptor")[0].anim[0], second);
 }
 
+// Each figure keeps its stride from frame to frame; a copy of a walking one, or one back from
+// the pool after a frame away, starts from standing.
+TEST(FrameBuilder, ACopyOrAFigureBackFromThePoolStartsFromStanding) {
+    Scene s;
+    GameObject& dino = s.Model("dinosaur/raptor", {0.0f, 0.0f, 10.0f});
+    auto& animator = dino.AddComponent<Animator>();
+    animator.controller = "dinosaur";
+    animator.SetBool("isWalking", true);
+    const auto frame = [&] {
+        s.world.Step(1.0f / 60.0f);
+        s.Build();
+    };
+    // The leg swing of the figure standing at x.
+    const auto swing = [&](float x) {
+        for (const Instance& i : s.Batch("dinosaur/raptor")) {
+            if (std::abs(i.model[12] - x) < 0.01f) {
+                return i.anim[1];
+            }
+        }
+        ADD_FAILURE() << "no figure at " << x;
+        return -1.0f;
+    };
+    for (int i = 0; i < 30; ++i) {
+        frame();
+    }
+    const float striding = swing(0.0f);
+    EXPECT_GT(striding, 0.4f);
+    s.world.Instantiate(dino, {2.0f, 0.0f, 10.0f}, Quaternion::identity());
+    frame();
+    EXPECT_GE(swing(0.0f), striding);
+    EXPECT_LT(swing(2.0f), 0.1f);
+
+    dino.SetActive(false);
+    frame();
+    frame();
+    dino.SetActive(true);
+    frame();
+    EXPECT_LT(swing(0.0f), 0.1f);
+    EXPECT_GT(swing(2.0f), 0.1f);
+}
+
 TEST(FrameBuilder, TriggersPlayOnceAndAShrunkBarrelIsGone) {
     Scene s;
     GameObject& barrel = s.Model("barrel", {0.0f, 0.0f, 10.0f});

@@ -32,14 +32,27 @@ void ProceduralAnimation::BeginFrame(float dt) {
     dt_ = dt;
 }
 
-ProceduralAnimation::State& ProceduralAnimation::StateOf(const GameObject& object) {
-    State& s = states_[&object];
-    std::weak_ptr<const void> life = object.LifeToken();
-    const bool reused = s.life.owner_before(life) || life.owner_before(s.life) || s.life.expired();
-    // A new object at a freed address, or a pooled one back after a frame away, starts afresh.
-    if (reused || s.lastFrame + 1 < frame_) {
+ProceduralAnimation::State& ProceduralAnimation::StateOf(const GameObject& object,
+                                                         Animator& animator) {
+    const uint32_t slot = animator.playbackSlot;
+    bool fresh = false;
+    if (slot == 0 || slot > states_.size() || states_[slot - 1].owner != &animator) {
+        uint32_t index = 0;
+        if (free_.empty()) {
+            index = static_cast<uint32_t>(states_.size());
+            states_.emplace_back();
+        } else {
+            index = free_.back();
+            free_.pop_back();
+        }
+        animator.playbackSlot = index + 1;
+        fresh = true;
+    }
+    State& s = states_[animator.playbackSlot - 1];
+    // A new animator, or a pooled one back after a frame away, starts afresh.
+    if (fresh || s.lastFrame + 1 < frame_) {
         s = State{};
-        s.life = std::move(life);
+        s.owner = &animator;
         s.seed = static_cast<float>(std::hash<const void*>{}(&object) % 1000) / 1000.0f;
         s.walkPhase = s.seed * kTwoPi;
     }
@@ -83,7 +96,7 @@ void ProceduralAnimation::AnimateDinosaur(State& s, Animator& animator, float dt
 
 Pose ProceduralAnimation::Evaluate(const GameObject& object, Animator& animator,
                                    std::string_view controller) {
-    State& s = StateOf(object);
+    State& s = StateOf(object, animator);
     const float dt = dt_ * animator.speed;
     s.clock += dt;
     Pose pose;
@@ -134,9 +147,13 @@ Pose ProceduralAnimation::Evaluate(const GameObject& object, Animator& animator,
 }
 
 void ProceduralAnimation::Prune() {
-    std::erase_if(states_, [this](const auto& entry) {
-        return entry.second.life.expired() || entry.second.lastFrame + 120 < frame_;
-    });
+    for (size_t i = 0; i < states_.size(); ++i) {
+        State& s = states_[i];
+        if (s.owner && s.lastFrame + 120 < frame_) {
+            s = State{};
+            free_.push_back(static_cast<uint32_t>(i));
+        }
+    }
 }
 
 }  // namespace dg::render

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "frontend/render/RenderMath.h"
 #include "platform/math/Quaternion.h"
@@ -36,8 +35,8 @@ struct Pose {
 
 // Turns animator parameters into motion: walking by "RunSpeed" and "isWalking", the death by
 // "isDead", the barrel's "Spawn" shrink, the gun's "StartFire" recoil and the pick-ups'
-// "GoldCollect" and "BulletCollect". Triggers are consumed here. State is kept per object and
-// starts over when a pooled object comes back after a frame away.
+// "GoldCollect" and "BulletCollect". Triggers are consumed here. State is kept per animator
+// and starts over when a pooled object comes back after a frame away.
 class ProceduralAnimation {
   public:
     static constexpr float kShrinkSeconds = 0.7f;
@@ -48,13 +47,15 @@ class ProceduralAnimation {
     void BeginFrame(float dt);
     // `controller` is the animator's, or what the drawn model implies when it names none.
     Pose Evaluate(const GameObject& object, Animator& animator, std::string_view controller);
-    // Forgets objects not seen for a while (destroyed or long inactive).
+    // Forgets animators not seen for a while (destroyed or long inactive).
     void Prune();
-    size_t trackedCount() const { return states_.size(); }
+    size_t trackedCount() const { return states_.size() - free_.size(); }
 
   private:
     struct State {
-        std::weak_ptr<const void> life;
+        // Whose state this is, null while the place is free. An animator made where a
+        // destroyed one stood starts without a place, so the address alone tells them apart.
+        const Animator* owner = nullptr;
         uint64_t lastFrame = 0;
         float clock = 0.0f;
         float walkPhase = 0.0f;
@@ -68,10 +69,13 @@ class ProceduralAnimation {
         float seed = 0.0f;
     };
 
-    State& StateOf(const GameObject& object);
+    State& StateOf(const GameObject& object, Animator& animator);
     static void AnimateDinosaur(State& s, Animator& animator, float dt, Pose& pose);
 
-    std::unordered_map<const GameObject*, State> states_;
+    // Each animator's state at the place its playbackSlot names (one past its index), side by
+    // side: a crowd's states are read in one sweep instead of one lookup each.
+    std::vector<State> states_;
+    std::vector<uint32_t> free_;  // places given up, to hand out again
     uint64_t frame_ = 0;
     float dt_ = 0.0f;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,10 @@ class Animator : public Behaviour<Animator> {
     // Which procedural animation the frontend plays for this object.
     std::string controller;
     float speed = 1.0f;
+    // Where the frontend keeps this animator's playing state, 0 before it has any: a crowd's
+    // figures find theirs at once instead of by a lookup. The frontend checks that the place
+    // it is sent to is this animator's (a copy carries the original's number).
+    uint32_t playbackSlot = 0;
 
     void SetBool(std::string_view name, bool value) { Set(bools_, name, value); }
     bool GetBool(std::string_view name) const { return Get(bools_, name, false); }
