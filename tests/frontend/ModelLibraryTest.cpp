@@ -126,6 +126,37 @@ TEST(ModelLibrary, AFarConeStandingOnSomethingLeavesOffItsHiddenBase) {
     }
 }
 
+// The ground's top is one quad coloured by its patches, a shade of its colour each (tinted
+// like the rest of it), and its sides are solid.
+TEST(ModelLibrary, TheGroundIsOneQuadOverItsPatches) {
+    MeshBuilder b;
+    MeshBuilder::Style style;
+    style.color = Color{0.5f, 0.4f, 0.2f};
+    b.Grid(4, style, 7u);
+    const MeshData ground = b.Build();
+    ASSERT_EQ(ground.patchCells, 4);
+    ASSERT_EQ(ground.patchColors.size(), 4u * 4u * 4u);
+    EXPECT_EQ(PartCount(ground, AnimPart::Patched), 6);
+    EXPECT_EQ(ground.vertices.size(), 6u + 10u * 3u);  // the top and five sides
+    std::set<int> shades;
+    for (size_t patch = 0; patch < 16; ++patch) {
+        const uint8_t* rgba = &ground.patchColors[patch * 4];
+        const float shade = static_cast<float>(rgba[0]) / (0.5f * 255.0f);
+        EXPECT_GT(shade, 0.85f);
+        EXPECT_LT(shade, 1.03f);
+        EXPECT_NEAR(rgba[1], 0.4f * 255.0f * shade, 1.5f);
+        EXPECT_EQ(rgba[3], 255);
+        shades.insert(rgba[0]);
+    }
+    EXPECT_GT(shades.size(), 4u);
+    for (const Vertex& v : ground.vertices) {
+        if (static_cast<int>(v.part) == static_cast<int>(AnimPart::Patched)) {
+            EXPECT_FLOAT_EQ(v.position[1], 0.5f);
+            EXPECT_EQ(v.color[0], 255);  // the patches' colours come through as they are
+        }
+    }
+}
+
 TEST(ModelLibrary, UnknownNamesGiveNothing) {
     const Catalogues shipped = Shipped();
     EXPECT_FALSE(BuildModel("dinosaur/no such kind", shipped).has_value());

@@ -184,20 +184,25 @@ void MeshBuilder::Prism(Vector3 center, Vector3 a, Vector3 b, Vector3 c, float w
 
 void MeshBuilder::Grid(int cells, const Style& style, uint32_t seed) {
     cells = std::max(1, cells);
-    const float step = 1.0f / static_cast<float>(cells);
-    for (int i = 0; i < cells; ++i) {
-        for (int j = 0; j < cells; ++j) {
-            const float x0 = -0.5f + step * static_cast<float>(i);
-            const float z0 = -0.5f + step * static_cast<float>(j);
+    mesh_.patchCells = cells;
+    mesh_.patchColors.clear();
+    mesh_.patchColors.reserve(static_cast<size_t>(cells * cells) * 4);
+    for (int j = 0; j < cells; ++j) {      // along z
+        for (int i = 0; i < cells; ++i) {  // along x
             const float shade =
                 0.86f + 0.16f * Hash01(seed ^ static_cast<uint32_t>(i * 7919 + j * 104729));
-            Style s = style;
-            s.color = Color{style.color.r * shade, style.color.g * shade, style.color.b * shade};
-            // Wound so the face looks up.
-            Quad({x0, 0.5f, z0}, {x0, 0.5f, z0 + step}, {x0 + step, 0.5f, z0 + step},
-                 {x0 + step, 0.5f, z0}, s);
+            mesh_.patchColors.insert(
+                mesh_.patchColors.end(),
+                {Byte(style.color.r * shade), Byte(style.color.g * shade),
+                 Byte(style.color.b * shade), static_cast<uint8_t>(style.tinted ? 255 : 0)});
         }
     }
+    // One quad over them all, white so that the patches' colours come through as they are.
+    Style top = style;
+    top.color = Color::white();
+    top.part = AnimPart::Patched;
+    // Wound so the face looks up.
+    Quad({-0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, -0.5f}, top);
     // The sides and bottom, so a ground seen from its edge is solid.
     const OutwardFaces f{*this, Vector3::zero()};
     const auto p = [](float x, float y, float z) { return Vector3{x * 0.5f, y * 0.5f, z * 0.5f}; };

@@ -21,6 +21,8 @@ enum class AnimPart : uint8_t {
     Tail = 5,
     Head = 6,
     Spinner = 7,
+    // Still, and coloured by the mesh's patches where it lies (MeshData::patchColors).
+    Patched = 8,
 };
 
 // Flat-shaded, non-indexed: every triangle carries its own face normal, the low-poly look.
@@ -39,6 +41,12 @@ struct MeshData {
     // Model-space bounds, for sanity checks and for placing effects.
     Vector3 boundsMin;
     Vector3 boundsMax;
+    // Square patches of flat colour over the top face of a unit box (x and z from -0.5 to 0.5),
+    // patchCells a side, rgba a patch in rows along x, one row after another along z: the
+    // Patched corners there show each pixel the colour of the patch it falls in, so that one
+    // quad draws what would take two triangles a patch. The alpha is as a vertex's.
+    int patchCells = 0;
+    std::vector<uint8_t> patchColors;
     bool empty() const { return vertices.empty(); }
 };
 
@@ -84,7 +92,7 @@ class MeshBuilder {
     // A triangular prism: the triangle (a, b, c) in the x = 0 plane extruded by `width` along x.
     void Prism(Vector3 center, Vector3 a, Vector3 b, Vector3 c, float width, const Style& style,
                Quaternion rotation = Quaternion::identity());
-    // A grid of quads over the top face of a unit box, shaded by a little noise (ground).
+    // A grid of patches over the top face of a unit box, shaded by a little noise (ground).
     void Grid(int cells, const Style& style, uint32_t seed);
 
     void Triangle(Vector3 a, Vector3 b, Vector3 c, const Style& style);

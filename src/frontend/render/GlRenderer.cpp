@@ -22,6 +22,9 @@ layout(location = 10) in vec4 iAnim;
 uniform mat4 uViewProj;
 out vec3 vColor;
 out vec3 vWorld;
+#ifdef PATCHES
+out vec2 vPatch;  // where on the patches, below 0 off them
+#endif
 
 void main() {
     int part = int(aPart + 0.5);
@@ -45,6 +48,9 @@ void main() {
     vec4 world = iModel * vec4(p, 1.0);
     vColor = aColor.a > 0.5 ? aColor.rgb * iTint.rgb : aColor.rgb;
     vWorld = world.xyz;
+#ifdef PATCHES
+    vPatch = part == 8 ? aPosition.xz + 0.5 : vec2(-1.0);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -66,8 +72,18 @@ in vec3 vWorld;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#ifdef PATCHES
+in vec2 vPatch;
+uniform sampler2D uPatches;
+#endif
 out vec4 fragColor;
 void main() {
+    vec3 color = vColor;
+#ifdef PATCHES
+    if (vPatch.x >= 0.0) {
+        color *= texture(uPatches, vPatch).rgb;
+    }
+#endif
     // The face's own normal, from how the surface runs across the pixel: flat low-poly facets
     // without a normal per corner, so corners are shared.
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
@@ -77,10 +93,13 @@ void main() {
     float direct = max(dot(n, -uLightDir), 0.0);
     // A little light from below-ish keeps shadowed sides from going flat.
     float bounce = 0.25 * max(n.y * -1.0, 0.0) + 0.15 * (1.0 - abs(n.y));
-    vec3 c = vColor * (uAmbient * (1.0 + bounce) + uLightColor * direct * 0.8);
+    vec3 c = color * (uAmbient * (1.0 + bounce) + uLightColor * direct * 0.8);
     fragColor = vec4(mix(uFogColor, c, FogKeep(vWorld)), 1.0);
 }
 )";
+
+// The models' shaders for a mesh with patches (the ground): the same, with the patches' colours.
+constexpr const char* kPatches = "#define PATCHES\n";
 
 constexpr const char* kFullScreenVertex = R"(#version 300 es
 out vec2 vNdc;
@@ -282,8 +301,16 @@ constexpr int kCardCell = 96;
 constexpr int kCardLevels = 6;      // down to three pixels a view, each level still whole views
 constexpr float kCardPitch = 6.0f;  // degrees the pictures look down, as the player's eye does
 
-std::string FragmentWithFog(const char* body) {
-    return std::string("#version 300 es\nprecision highp float;\n") + kFogFunction + body;
+std::string FragmentWithFog(const char* body, const char* defines = "") {
+    return std::string("#version 300 es\n") + defines + "precision highp float;\n" + kFogFunction +
+           body;
+}
+
+// A vertex shader's source with `defines` after its version line.
+std::string Defining(const char* defines, const char* source) {
+    const std::string text(source);
+    const size_t line = text.find('\n') + 1;
+    return text.substr(0, line) + defines + text.substr(line);
 }
 
 unsigned Compile(GLenum type, const std::string& source, std::string& error) {
@@ -340,6 +367,7 @@ void Locate(unsigned id, auto& p) {
     p.eye = glGetUniformLocation(id, "uEye");
     p.fog = glGetUniformLocation(id, "uFog");
     p.fogColor = glGetUniformLocation(id, "uFogColor");
+    p.patches = glGetUniformLocation(id, "uPatches");
     p.invViewProj = glGetUniformLocation(id, "uInvViewProj");
     p.skyTop = glGetUniformLocation(id, "uSkyTop");
     p.skyHorizon = glGetUniformLocation(id, "uSkyHorizon");
@@ -404,6 +432,26 @@ unsigned NewPicture() {
     return texture;
 }
 
+// A mesh's patches, a texel each, shown as they are: no blending between them, as between the
+// quads they stand for.
+unsigned PatchPicture(const MeshData& mesh) {
+    const int n = mesh.patchCells;
+    unsigned texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, n, n);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, n, n, GL_RGBA, GL_UNSIGNED_BYTE,
+                    mesh.patchColors.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
 // The middle of a model's bounds and the radius of the sphere round them.
 void CardFrame(const MeshData& mesh, Vector3& center, float& radius) {
     center = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
@@ -425,6 +473,7 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.cardInstances);
         glDeleteTextures(1, &m.cardColor);
         glDeleteTextures(1, &m.cardNormal);
+        glDeleteTextures(1, &m.patches);
     }
     glDeleteBuffers(1, &cardIndices_);
     glDeleteFramebuffers(1, &cardFramebuffer_);
@@ -433,7 +482,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &spriteBuffer_);
     glDeleteBuffers(1, &spriteIndices_);
-    for (const Program* p : {&models_, &sky_, &sprites_, &tint_, &bake_, &cards_}) {
+    for (const Program* p :
+         {&models_, &patchedModels_, &sky_, &sprites_, &tint_, &bake_, &cards_}) {
         glDeleteProgram(p->id);
     }
 }
@@ -441,12 +491,14 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(std::string& error) {
     struct Shader {
         const char* name;
-        const char* vertex;
+        std::string vertex;
         std::string fragment;
         Program* program;
     };
     const Shader shaders[] = {
         {"model", kModelVertex, FragmentWithFog(kModelFragment), &models_},
+        {"patched model", Defining(kPatches, kModelVertex),
+         FragmentWithFog(kModelFragment, kPatches), &patchedModels_},
         {"sky", kFullScreenVertex, kSkyFragment, &sky_},
         {"sprite", kSpriteVertex, FragmentWithFog(kSpriteFragment), &sprites_},
         {"tint", kFullScreenVertex, kTintFragment, &tint_},
@@ -489,7 +541,8 @@ bool GlRenderer::Init(std::string& error) {
 
 void GlRenderer::Upload(const ModelCache& models) {
     while (gpu_.size() < models.size()) {
-        const IndexedMesh mesh = Index(models.mesh(static_cast<int>(gpu_.size())));
+        const MeshData& source = models.mesh(static_cast<int>(gpu_.size()));
+        const IndexedMesh mesh = Index(source);
         GpuModel m;
         m.indexCount = static_cast<int>(mesh.indices.size());
         m.shortIndices = mesh.vertices.size() <= 0xFFFF;
@@ -527,6 +580,9 @@ void GlRenderer::Upload(const ModelCache& models) {
 
         InstanceAttributes(m.instanceBuffer);
         glBindVertexArray(0);
+        if (source.patchCells > 0) {
+            m.patches = PatchPicture(source);
+        }
         gpu_.push_back(m);
     }
 }
@@ -609,26 +665,46 @@ void GlRenderer::DrawModels(const FrameData& frame,
     glCullFace(GL_BACK);
     // Faces are wound clockwise as seen from outside in our left-handed frame.
     glFrontFace(GL_CW);
-    glUseProgram(models_.id);
-    SetLighting(models_, frame);
-    glUniformMatrix4fv(models_.viewProj, 1, GL_FALSE, viewProjection.m.data());
+    const auto use = [&](const Program& program) {
+        glUseProgram(program.id);
+        SetLighting(program, frame);
+        glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, viewProjection.m.data());
+    };
+    use(models_);
+    bool patched = false;
     for (size_t id = 0; id < batches.size() && id < gpu_.size(); ++id) {
-        const std::vector<Instance>& batch = batches[id];
-        if (batch.empty()) {
-            continue;
+        if (!batches[id].empty()) {
+            patched = patched || gpu_[id].patches != 0;
+            if (gpu_[id].patches == 0) {
+                DrawBatch(gpu_[id], batches[id]);
+            }
         }
-        const GpuModel& m = gpu_[id];
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
-        // Orphaned each frame, so the driver never waits for last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
-                     batch.data(), GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount,
-                                m.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.size()));
-        ++drawCalls_;
+    }
+    // The models with patches (the ground) after the rest, with the shaders that read them.
+    if (patched) {
+        use(patchedModels_);
+        glUniform1i(patchedModels_.patches, 0);
+        glActiveTexture(GL_TEXTURE0);
+        for (size_t id = 0; id < batches.size() && id < gpu_.size(); ++id) {
+            if (!batches[id].empty() && gpu_[id].patches != 0) {
+                glBindTexture(GL_TEXTURE_2D, gpu_[id].patches);
+                DrawBatch(gpu_[id], batches[id]);
+            }
+        }
     }
     glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawBatch(const GpuModel& m, const std::vector<Instance>& batch) {
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
+    // Orphaned each frame, so the driver never waits for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
+                 batch.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount,
+                            m.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.size()));
+    ++drawCalls_;
 }
 
 void GlRenderer::BakeCards(size_t id, const MeshData& mesh) {

@@ -38,6 +38,7 @@ class GlRenderer {
         unsigned cardInstances = 0;
         unsigned cardColor = 0;   // premultiplied colour; alpha the coverage
         unsigned cardNormal = 0;  // the facing in the model's frame; alpha whether it is tinted
+        unsigned patches = 0;     // its patches' colours, a texel each (MeshData::patchColors)
     };
     struct Program {
         unsigned id = 0;
@@ -64,12 +65,15 @@ class GlRenderer {
         int colorMap = -1;
         int normalMap = -1;
         int barFrame = -1;
+        int patches = -1;
     };
 
     void Upload(const ModelCache& models);
     void DrawSky(const FrameData& frame);
     void DrawModels(const FrameData& frame, const std::vector<std::vector<Instance>>& batches,
                     const Mat4& viewProjection);
+    // One model's instances, with the program and its uniforms already in place.
+    void DrawBatch(const GpuModel& m, const std::vector<Instance>& batch);
     void DrawSprites(const FrameData& frame, const std::vector<SpriteVertex>& sprites, bool glow,
                      bool depthTest = true);
     void DrawTint(const FrameData& frame);
@@ -81,6 +85,7 @@ class GlRenderer {
     void SetLighting(const Program& p, const FrameData& frame) const;
 
     Program models_;
+    Program patchedModels_;
     Program sky_;
     Program sprites_;
     Program tint_;
