@@ -35,12 +35,17 @@ constexpr size_t kBlockAlign = 64;
 constexpr size_t kCrowdBytes = 512 * 1024;
 constexpr size_t kHugePageBytes = size_t{2} << 20;
 
-// Only a hint: where the system has no huge pages to give, the block is ordinary memory.
-void AdviseHugePages([[maybe_unused]] void* memory, [[maybe_unused]] size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
+constexpr bool kHugePages = true;
+// Only a hint: where the system has no huge pages to give, the block is ordinary memory.
+void AdviseHugePages(void* memory, size_t bytes) {
     madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
 }
+#else
+// Elsewhere (the browser's one linear memory) a block so aligned would only waste memory.
+constexpr bool kHugePages = false;
+void AdviseHugePages(void*, size_t) {}
+#endif
 
 size_t WholeLines(size_t bytes) {
     return (bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
@@ -61,7 +66,7 @@ ComponentPool::~ComponentPool() {
 void ComponentPool::AddBlock() {
     Block block{nullptr, 0, align_};
     size_t usable = 0;
-    if (held_ >= kCrowdBytes && slotSize_ <= kHugePageBytes) {
+    if (kHugePages && held_ >= kCrowdBytes && slotSize_ <= kHugePageBytes) {
         block.bytes = kHugePageBytes;
         block.align = std::max(align_, kHugePageBytes);
         usable = kHugePageBytes / slotSize_ * slotSize_;
