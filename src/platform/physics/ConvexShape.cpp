@@ -395,8 +395,34 @@ bool SegmentNearBox(V p, V d, const Frame& box, float reach) {
     return false;
 }
 
+// Whether a face swept along h, one for each edge of either box, separates them.
+bool SweptEdgesSeparate(V c, const Frame& a, const Frame& b, V h) {
+    constexpr float kParallel = 1e-6f;
+    const auto& ea = a.extent;
+    const auto& eb = b.extent;
+    const V all[6] = {a.axis[0], a.axis[1], a.axis[2], b.axis[0], b.axis[1], b.axis[2]};
+    for (const V edge : all) {
+        const V l = V::Cross(h, edge);
+        const float ll = Dot(l, l);
+        if (ll <= kParallel * kParallel * Dot(h, h)) {
+            continue;  // the sweep runs along this edge: no new face
+        }
+        float reach = kParallel * std::sqrt(ll);
+        for (size_t k = 0; k < 3; ++k) {
+            reach += ea[k] * std::fabs(Dot(a.axis[k], l)) + eb[k] * std::fabs(Dot(b.axis[k], l));
+        }
+        if (std::fabs(Dot(c, l)) > reach) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Separating axes between two boxes that move against each other by ±h (zero when still):
-// the faces and edge pairs of both, and each edge swept along h. Exact for boxes.
+// the faces and edge pairs of both, and each edge swept along h. Exact for boxes. Two boxes
+// that do not move against each other (kMoves false, h zero) skip every term of h: with axes
+// of bounded length (see ShapeFacts) each of them is a zero, which adds nothing.
+template <bool kMoves>
 bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
     constexpr float kParallel = 1e-6f;
     const auto& ea = a.extent;
@@ -414,25 +440,30 @@ bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
         within(eb, Dot(c, b.axis[0]), Dot(c, b.axis[1]), Dot(c, b.axis[2]))) {
         return true;
     }
-    float r[3][3], ar[3][3], ha[3];
+    float r[3][3], ar[3][3], ha[3]{};
     for (size_t i = 0; i < 3; ++i) {
         for (size_t j = 0; j < 3; ++j) {
             r[i][j] = Dot(a.axis[i], b.axis[j]);
             ar[i][j] = std::fabs(r[i][j]) + kParallel;
         }
-        ha[i] = Dot(h, a.axis[i]);
+        if constexpr (kMoves) {
+            ha[i] = Dot(h, a.axis[i]);
+        }
     }
+    // The sweep's share of a reach, or nothing when still.
+    const auto swept = [](float x) { return kMoves ? std::fabs(x) : 0.0f; };
+    const auto plus = [](float reach, float sweep) { return kMoves ? reach + sweep : reach; };
     for (size_t i = 0; i < 3; ++i) {
         if (std::fabs(t[i]) >
-            ea[i] + eb[0] * ar[i][0] + eb[1] * ar[i][1] + eb[2] * ar[i][2] + std::fabs(ha[i])) {
+            plus(ea[i] + eb[0] * ar[i][0] + eb[1] * ar[i][1] + eb[2] * ar[i][2], swept(ha[i]))) {
             return false;
         }
     }
     for (size_t j = 0; j < 3; ++j) {
         const float tb = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
-        const float hb = ha[0] * r[0][j] + ha[1] * r[1][j] + ha[2] * r[2][j];
+        const float hb = kMoves ? ha[0] * r[0][j] + ha[1] * r[1][j] + ha[2] * r[2][j] : 0.0f;
         if (std::fabs(tb) >
-            eb[j] + ea[0] * ar[0][j] + ea[1] * ar[1][j] + ea[2] * ar[2][j] + std::fabs(hb)) {
+            plus(eb[j] + ea[0] * ar[0][j] + ea[1] * ar[1][j] + ea[2] * ar[2][j], swept(hb))) {
             return false;
         }
     }
@@ -442,8 +473,9 @@ bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
         constexpr size_t kNext[3] = {1, 2, 0};
         const size_t i1 = kNext[i], i2 = kNext[i1], j1 = kNext[j], j2 = kNext[j1];
         const float dist = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
-        const float reach = ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j] + eb[j1] * ar[i][j2] +
-                            eb[j2] * ar[i][j1] + std::fabs(ha[i2] * r[i1][j] - ha[i1] * r[i2][j]);
+        const float reach =
+            plus(ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j] + eb[j1] * ar[i][j2] + eb[j2] * ar[i][j1],
+                 swept(ha[i2] * r[i1][j] - ha[i1] * r[i2][j]));
         return dist > reach;
     };
     if (edgesSeparate(0, 0) || edgesSeparate(0, 1) || edgesSeparate(0, 2) || edgesSeparate(1, 0) ||
@@ -451,25 +483,10 @@ bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
         edgesSeparate(2, 2)) {
         return false;
     }
-    if (Dot(h, h) == 0.0f) {
+    if (!kMoves || Dot(h, h) == 0.0f) {
         return true;
     }
-    const V all[6] = {a.axis[0], a.axis[1], a.axis[2], b.axis[0], b.axis[1], b.axis[2]};
-    for (const V edge : all) {
-        const V l = V::Cross(h, edge);
-        const float ll = Dot(l, l);
-        if (ll <= kParallel * kParallel * Dot(h, h)) {
-            continue;  // the sweep runs along this edge: no new face
-        }
-        float reach = kParallel * std::sqrt(ll);
-        for (size_t k = 0; k < 3; ++k) {
-            reach += ea[k] * std::fabs(Dot(a.axis[k], l)) + eb[k] * std::fabs(Dot(b.axis[k], l));
-        }
-        if (std::fabs(Dot(c, l)) > reach) {
-            return false;
-        }
-    }
-    return true;
+    return !SweptEdgesSeparate(c, a, b, h);
 }
 
 // A sweep along one of the shape's own edges (a bullet flying lengthwise) only lengthens it.
@@ -522,7 +539,7 @@ bool ClosedForm(V c, const ConvexShape& a, const ConvexShape& b, V h, float reac
         return true;
     }
     if (boxA && boxB && count <= 1 && reach == 0.0f) {
-        result = BoxesOverlap(c, {a.axes, a.extents}, {b.axes, b.extents}, segments[0]);
+        result = BoxesOverlap<true>(c, {a.axes, a.extents}, {b.axes, b.extents}, segments[0]);
         return true;
     }
     return false;
@@ -601,7 +618,7 @@ bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA, V
         if (Dot(h, h) > 0.0f && (MergeSweep(a.axes, ea, 3, h) || MergeSweep(b.axes, eb, 3, h))) {
             h = V{};
         }
-        return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, Dot(h, h) > 0.0f ? h : V{});
+        return BoxesOverlap<true>(c, {a.axes, ea}, {b.axes, eb}, Dot(h, h) > 0.0f ? h : V{});
     }
     ConvexShape sa = a;
     ConvexShape sb = b;
@@ -628,7 +645,16 @@ bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA, V
 }
 
 ShapeFacts FactsOf(const ConvexShape& s) {
-    return {IsBox(s)};
+    // The squared lengths IsBox asks for, worked out once for both facts. One of at most
+    // kAxisBound² bounds every component (and is no NaN).
+    const float d0 = Dot(s.axes[0], s.axes[0]);
+    const float d1 = Dot(s.axes[1], s.axes[1]);
+    const float d2 = Dot(s.axes[2], s.axes[2]);
+    constexpr float kBound2 = ShapeFacts::kAxisBound * ShapeFacts::kAxisBound;
+    ShapeFacts facts;
+    facts.box = s.generatorCount == 3 && d0 > 0.5f && d1 > 0.5f && d2 > 0.5f;
+    facts.boundedAxes = (d0 <= kBound2) & (d1 <= kBound2) & (d2 <= kBound2);
+    return facts;
 }
 
 bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b, ShapeFacts factsB,
@@ -651,7 +677,10 @@ bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b
     const V rest = folded ? V{} : h;
     const bool restMoves = Dot(rest, rest) > 0.0f;
     if (boxes) {
-        return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, restMoves ? rest : V{});
+        if (!restMoves && factsA.boundedAxes && factsB.boundedAxes) {
+            return BoxesOverlap<false>(c, {a.axes, ea}, {b.axes, eb}, V{});
+        }
+        return BoxesOverlap<true>(c, {a.axes, ea}, {b.axes, eb}, restMoves ? rest : V{});
     }
     if (round.generatorCount == 1 && restMoves) {
         return ConvexOverlap(a, b, sweepA, sweepB);  // two segments: the search
