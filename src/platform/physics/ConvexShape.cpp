@@ -589,6 +589,13 @@ ConvexShape ConvexShape::Box(Vector3 c, const Quaternion& rotation, Vector3 half
 
 Aabb ConvexShape::Bounds() const {
     V half{radius, radius, radius};
+    if (generatorCount == kMaxGenerators) {
+        // A box, the most common by far: the same sums, without the loop.
+        half += Abs(Generator(0));
+        half += Abs(Generator(1));
+        half += Abs(Generator(2));
+        return {center - half, center + half};
+    }
     for (int i = 0; i < generatorCount; ++i) {
         half += Abs(Generator(i));
     }

@@ -535,6 +535,11 @@ struct PhysicsWorld::Impl {
         TearDownSolid(e);
         SetBody(slot, -1);
         RemoveLeaf(e);
+        // A pooled object switched off has just lost its body, which left this collider
+        // waiting for the tree: it need not be looked at there.
+        if (!toFile.empty() && toFile.back() == slot) {
+            toFile.pop_back();
+        }
         e.collider = nullptr;
         e.placed = false;
         inColliderPass[static_cast<size_t>(slot)] = 0;
