@@ -395,9 +395,12 @@ bool SegmentNearBox(V p, V d, const Frame& box, float reach) {
     return false;
 }
 
+// Room given to the separating axes of two boxes, so that nearly parallel edges, whose cross
+// product is all rounding, never separate them.
+constexpr float kParallel = 1e-6f;
+
 // Whether a face swept along h, one for each edge of either box, separates them.
 bool SweptEdgesSeparate(V c, const Frame& a, const Frame& b, V h) {
-    constexpr float kParallel = 1e-6f;
     const auto& ea = a.extent;
     const auto& eb = b.extent;
     const V all[6] = {a.axis[0], a.axis[1], a.axis[2], b.axis[0], b.axis[1], b.axis[2]};
@@ -424,7 +427,6 @@ bool SweptEdgesSeparate(V c, const Frame& a, const Frame& b, V h) {
 // of bounded length (see ShapeFacts) each of them is a zero, which adds nothing.
 template <bool kMoves>
 bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
-    constexpr float kParallel = 1e-6f;
     const auto& ea = a.extent;
     const auto& eb = b.extent;
     float t[3];
