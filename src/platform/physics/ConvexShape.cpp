@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace dg {
 
@@ -399,33 +400,8 @@ bool SegmentNearBox(V p, V d, const Frame& box, float reach) {
 // product is all rounding, never separate them.
 constexpr float kParallel = 1e-6f;
 
-// Whether a face swept along h, one for each edge of either box, separates them.
-bool SweptEdgesSeparate(V c, const Frame& a, const Frame& b, V h) {
-    const auto& ea = a.extent;
-    const auto& eb = b.extent;
-    const V all[6] = {a.axis[0], a.axis[1], a.axis[2], b.axis[0], b.axis[1], b.axis[2]};
-    for (const V edge : all) {
-        const V l = V::Cross(h, edge);
-        const float ll = Dot(l, l);
-        if (ll <= kParallel * kParallel * Dot(h, h)) {
-            continue;  // the sweep runs along this edge: no new face
-        }
-        float reach = kParallel * std::sqrt(ll);
-        for (size_t k = 0; k < 3; ++k) {
-            reach += ea[k] * std::fabs(Dot(a.axis[k], l)) + eb[k] * std::fabs(Dot(b.axis[k], l));
-        }
-        if (std::fabs(Dot(c, l)) > reach) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Separating axes between two boxes that move against each other by ±h (zero when still):
-// the faces and edge pairs of both, and each edge swept along h. Exact for boxes. Two boxes
-// that do not move against each other (kMoves false, h zero) skip every term of h: with axes
-// of bounded length (see ShapeFacts) each of them is a zero, which adds nothing.
-template <bool kMoves>
+// the faces and edge pairs of both, and each edge swept along h. Exact for boxes.
 bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
     const auto& ea = a.extent;
     const auto& eb = b.extent;
@@ -442,30 +418,25 @@ bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
         within(eb, Dot(c, b.axis[0]), Dot(c, b.axis[1]), Dot(c, b.axis[2]))) {
         return true;
     }
-    float r[3][3], ar[3][3], ha[3]{};
+    float r[3][3], ar[3][3], ha[3];
     for (size_t i = 0; i < 3; ++i) {
         for (size_t j = 0; j < 3; ++j) {
             r[i][j] = Dot(a.axis[i], b.axis[j]);
             ar[i][j] = std::fabs(r[i][j]) + kParallel;
         }
-        if constexpr (kMoves) {
-            ha[i] = Dot(h, a.axis[i]);
-        }
+        ha[i] = Dot(h, a.axis[i]);
     }
-    // The sweep's share of a reach, or nothing when still.
-    const auto swept = [](float x) { return kMoves ? std::fabs(x) : 0.0f; };
-    const auto plus = [](float reach, float sweep) { return kMoves ? reach + sweep : reach; };
     for (size_t i = 0; i < 3; ++i) {
         if (std::fabs(t[i]) >
-            plus(ea[i] + eb[0] * ar[i][0] + eb[1] * ar[i][1] + eb[2] * ar[i][2], swept(ha[i]))) {
+            ea[i] + eb[0] * ar[i][0] + eb[1] * ar[i][1] + eb[2] * ar[i][2] + std::fabs(ha[i])) {
             return false;
         }
     }
     for (size_t j = 0; j < 3; ++j) {
         const float tb = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
-        const float hb = kMoves ? ha[0] * r[0][j] + ha[1] * r[1][j] + ha[2] * r[2][j] : 0.0f;
+        const float hb = ha[0] * r[0][j] + ha[1] * r[1][j] + ha[2] * r[2][j];
         if (std::fabs(tb) >
-            plus(eb[j] + ea[0] * ar[0][j] + ea[1] * ar[1][j] + ea[2] * ar[2][j], swept(hb))) {
+            eb[j] + ea[0] * ar[0][j] + ea[1] * ar[1][j] + ea[2] * ar[2][j] + std::fabs(hb)) {
             return false;
         }
     }
@@ -475,9 +446,8 @@ bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
         constexpr size_t kNext[3] = {1, 2, 0};
         const size_t i1 = kNext[i], i2 = kNext[i1], j1 = kNext[j], j2 = kNext[j1];
         const float dist = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
-        const float reach =
-            plus(ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j] + eb[j1] * ar[i][j2] + eb[j2] * ar[i][j1],
-                 swept(ha[i2] * r[i1][j] - ha[i1] * r[i2][j]));
+        const float reach = ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j] + eb[j1] * ar[i][j2] +
+                            eb[j2] * ar[i][j1] + std::fabs(ha[i2] * r[i1][j] - ha[i1] * r[i2][j]);
         return dist > reach;
     };
     if (edgesSeparate(0, 0) || edgesSeparate(0, 1) || edgesSeparate(0, 2) || edgesSeparate(1, 0) ||
@@ -485,10 +455,107 @@ bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
         edgesSeparate(2, 2)) {
         return false;
     }
-    if (!kMoves || Dot(h, h) == 0.0f) {
+    if (Dot(h, h) == 0.0f) {
         return true;
     }
-    return !SweptEdgesSeparate(c, a, b, h);
+    const V all[6] = {a.axis[0], a.axis[1], a.axis[2], b.axis[0], b.axis[1], b.axis[2]};
+    for (const V edge : all) {
+        const V l = V::Cross(h, edge);
+        const float ll = Dot(l, l);
+        if (ll <= kParallel * kParallel * Dot(h, h)) {
+            continue;  // the sweep runs along this edge: no new face
+        }
+        float reach = kParallel * std::sqrt(ll);
+        for (size_t k = 0; k < 3; ++k) {
+            reach += ea[k] * std::fabs(Dot(a.axis[k], l)) + eb[k] * std::fabs(Dot(b.axis[k], l));
+        }
+        if (std::fabs(Dot(c, l)) > reach) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Four floats side by side: the three axes of a box at once, each lane worked out as the test
+// above works out the same quantity for one axis, so that the answers agree to the bit. The
+// fourth lane is never looked at.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneBits = int32_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Lanes Lanes3(float x, float y, float z) {
+    return Lanes{x, y, z, 0.0f};
+}
+[[gnu::always_inline]] inline Lanes AbsLanes(Lanes v) {
+    return __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneBits, v) & 0x7fffffff);  // as fabs
+}
+[[gnu::always_inline]] inline bool Any3(LaneBits m) {
+    return (m[0] | m[1] | m[2]) != 0;
+}
+[[gnu::always_inline]] inline bool All3(LaneBits m) {
+    return (m[0] & m[1] & m[2]) != 0;
+}
+// The three lanes turned round by one (lane k takes lane k + 1) and by two (lane k + 2).
+[[gnu::always_inline]] inline Lanes Next(Lanes v) {
+    return __builtin_shufflevector(v, v, 1, 2, 0, 3);
+}
+[[gnu::always_inline]] inline Lanes AfterNext(Lanes v) {
+    return __builtin_shufflevector(v, v, 2, 0, 1, 3);
+}
+
+// BoxesOverlap for two boxes at rest against each other (h zero), three axes at a time: t and
+// the products r by rows (lanes j) and by columns (lanes i), so that every sum of the plain
+// test is made lane by lane in its order. The terms of h are left out: with axes of bounded
+// length (see ShapeFacts) each of them is a zero, which adds nothing.
+bool BoxesAtRest(V c, const Frame& a, const Frame& b) {
+    const auto& A = a.axis;
+    const auto& B = b.axis;
+    const Lanes ax = Lanes3(A[0].x, A[1].x, A[2].x);
+    const Lanes ay = Lanes3(A[0].y, A[1].y, A[2].y);
+    const Lanes az = Lanes3(A[0].z, A[1].z, A[2].z);
+    const Lanes bx = Lanes3(B[0].x, B[1].x, B[2].x);
+    const Lanes by = Lanes3(B[0].y, B[1].y, B[2].y);
+    const Lanes bz = Lanes3(B[0].z, B[1].z, B[2].z);
+    const Lanes ea = Lanes3(a.extent[0], a.extent[1], a.extent[2]);
+    const Lanes eb = Lanes3(b.extent[0], b.extent[1], b.extent[2]);
+    const Lanes t = c.x * ax + c.y * ay + c.z * az;
+    if (All3(AbsLanes(t) <= ea) || All3(AbsLanes(c.x * bx + c.y * by + c.z * bz) <= eb)) {
+        return true;
+    }
+    std::array<Lanes, 3> row;  // row[i] lane j: r[i][j]
+    std::array<Lanes, 3> col;  // col[j] lane i: r[i][j]
+    std::array<Lanes, 3> arRow;
+    std::array<Lanes, 3> arCol;
+    for (size_t k = 0; k < 3; ++k) {
+        row[k] = A[k].x * bx + A[k].y * by + A[k].z * bz;
+        col[k] = ax * B[k].x + ay * B[k].y + az * B[k].z;
+        arRow[k] = AbsLanes(row[k]) + kParallel;
+        arCol[k] = AbsLanes(col[k]) + kParallel;
+    }
+    const float e0 = a.extent[0], e1 = a.extent[1], e2 = a.extent[2];
+    if (Any3(AbsLanes(t) >
+             ea + b.extent[0] * arCol[0] + b.extent[1] * arCol[1] + b.extent[2] * arCol[2])) {
+        return false;
+    }
+    const float t0 = t[0], t1 = t[1], t2 = t[2];
+    const Lanes tb = t0 * row[0] + t1 * row[1] + t2 * row[2];
+    if (Any3(AbsLanes(tb) > eb + e0 * arRow[0] + e1 * arRow[1] + e2 * arRow[2])) {
+        return false;
+    }
+    // Edge i of a against the three of b.
+    const std::array<float, 3> ts{t0, t1, t2};
+    const Lanes ebNext = Next(eb);
+    const Lanes ebAfterNext = AfterNext(eb);
+    for (size_t i = 0; i < 3; ++i) {
+        constexpr size_t kNext[3] = {1, 2, 0};
+        const size_t i1 = kNext[i], i2 = kNext[i1];
+        const Lanes dist = AbsLanes(ts[i2] * row[i1] - ts[i1] * row[i2]);
+        const Lanes reach = a.extent[i1] * arRow[i2] + a.extent[i2] * arRow[i1] +
+                            ebNext * AfterNext(arRow[i]) + ebAfterNext * Next(arRow[i]);
+        if (Any3(dist > reach)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A sweep along one of the shape's own edges (a bullet flying lengthwise) only lengthens it.
@@ -541,7 +608,7 @@ bool ClosedForm(V c, const ConvexShape& a, const ConvexShape& b, V h, float reac
         return true;
     }
     if (boxA && boxB && count <= 1 && reach == 0.0f) {
-        result = BoxesOverlap<true>(c, {a.axes, a.extents}, {b.axes, b.extents}, segments[0]);
+        result = BoxesOverlap(c, {a.axes, a.extents}, {b.axes, b.extents}, segments[0]);
         return true;
     }
     return false;
@@ -627,7 +694,7 @@ bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA, V
         if (Dot(h, h) > 0.0f && (MergeSweep(a.axes, ea, 3, h) || MergeSweep(b.axes, eb, 3, h))) {
             h = V{};
         }
-        return BoxesOverlap<true>(c, {a.axes, ea}, {b.axes, eb}, Dot(h, h) > 0.0f ? h : V{});
+        return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, Dot(h, h) > 0.0f ? h : V{});
     }
     ConvexShape sa = a;
     ConvexShape sb = b;
@@ -687,9 +754,9 @@ bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b
     const bool restMoves = Dot(rest, rest) > 0.0f;
     if (boxes) {
         if (!restMoves && factsA.boundedAxes && factsB.boundedAxes) {
-            return BoxesOverlap<false>(c, {a.axes, ea}, {b.axes, eb}, V{});
+            return BoxesAtRest(c, {a.axes, ea}, {b.axes, eb});
         }
-        return BoxesOverlap<true>(c, {a.axes, ea}, {b.axes, eb}, restMoves ? rest : V{});
+        return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, restMoves ? rest : V{});
     }
     if (round.generatorCount == 1 && restMoves) {
         return ConvexOverlap(a, b, sweepA, sweepB);  // two segments: the search
