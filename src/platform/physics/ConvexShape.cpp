@@ -502,19 +502,35 @@ using LaneBits = int32_t __attribute__((vector_size(16)));
     return __builtin_shufflevector(v, v, 2, 0, 1, 3);
 }
 
+// A box's three axes by coordinate: x lane i is axis i's x.
+struct BoxLanes {
+    Lanes x, y, z;
+
+    explicit BoxLanes(const std::array<V, 3>& axes)
+        : x(Lanes3(axes[0].x, axes[1].x, axes[2].x)),
+          y(Lanes3(axes[0].y, axes[1].y, axes[2].y)),
+          z(Lanes3(axes[0].z, axes[1].z, axes[2].z)) {}
+};
+
+// The first of a box's axes that h runs along, or -1, asked of the three at once as MergeSweep
+// asks of each in turn: Cross(axis, h) and its squared length, lane by lane.
+int EdgeAlong(const BoxLanes& axes, V h, float hh) {
+    const Lanes cx = axes.y * h.z - axes.z * h.y;
+    const Lanes cy = axes.z * h.x - axes.x * h.z;
+    const Lanes cz = axes.x * h.y - axes.y * h.x;
+    const LaneBits along = cx * cx + cy * cy + cz * cz <= 1e-10f * hh;
+    return along[0] != 0 ? 0 : (along[1] != 0 ? 1 : (along[2] != 0 ? 2 : -1));
+}
+
 // BoxesOverlap for two boxes at rest against each other (h zero), three axes at a time: t and
 // the products r by rows (lanes j) and by columns (lanes i), so that every sum of the plain
 // test is made lane by lane in its order. The terms of h are left out: with axes of bounded
 // length (see ShapeFacts) each of them is a zero, which adds nothing.
-bool BoxesAtRest(V c, const Frame& a, const Frame& b) {
+bool BoxesAtRest(V c, const BoxLanes& la, const Frame& a, const BoxLanes& lb, const Frame& b) {
     const auto& A = a.axis;
     const auto& B = b.axis;
-    const Lanes ax = Lanes3(A[0].x, A[1].x, A[2].x);
-    const Lanes ay = Lanes3(A[0].y, A[1].y, A[2].y);
-    const Lanes az = Lanes3(A[0].z, A[1].z, A[2].z);
-    const Lanes bx = Lanes3(B[0].x, B[1].x, B[2].x);
-    const Lanes by = Lanes3(B[0].y, B[1].y, B[2].y);
-    const Lanes bz = Lanes3(B[0].z, B[1].z, B[2].z);
+    const Lanes ax = la.x, ay = la.y, az = la.z;
+    const Lanes bx = lb.x, by = lb.y, bz = lb.z;
     const Lanes ea = Lanes3(a.extent[0], a.extent[1], a.extent[2]);
     const Lanes eb = Lanes3(b.extent[0], b.extent[1], b.extent[2]);
     const Lanes t = c.x * ax + c.y * ay + c.z * az;
@@ -558,17 +574,45 @@ bool BoxesAtRest(V c, const Frame& a, const Frame& b) {
     return true;
 }
 
+// The sweep folded into that edge of the shape (none: -1), which it only lengthens.
+bool Lengthen(const std::array<V, 3>& axes, std::array<float, 3>& extents, int edge, V h) {
+    if (edge < 0) {
+        return false;
+    }
+    const auto i = static_cast<size_t>(edge);
+    extents[i] += std::fabs(Dot(axes[i], h));
+    return true;
+}
+
 // A sweep along one of the shape's own edges (a bullet flying lengthwise) only lengthens it.
 bool MergeSweep(const std::array<V, 3>& axes, std::array<float, 3>& extents, int count, V h) {
     const float hh = Dot(h, h);
     for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
         const V cross = V::Cross(axes[i], h);
         if (Dot(cross, cross) <= 1e-10f * hh) {
-            extents[i] += std::fabs(Dot(axes[i], h));
-            return true;
+            return Lengthen(axes, extents, static_cast<int>(i), h);
         }
     }
     return false;
+}
+
+// Two boxes as the test below takes them: a sweep along an edge of either folds into that
+// edge, tried three axes at a time.
+bool BoxPairOverlap(V c, const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b,
+                    ShapeFacts factsB, V h) {
+    const BoxLanes la(a.axes);
+    const BoxLanes lb(b.axes);
+    std::array<float, 3> ea = a.extents;
+    std::array<float, 3> eb = b.extents;
+    const float hh = Dot(h, h);
+    const bool folded = hh > 0.0f && (Lengthen(a.axes, ea, EdgeAlong(la, h, hh), h) ||
+                                      Lengthen(b.axes, eb, EdgeAlong(lb, h, hh), h));
+    const V rest = folded ? V{} : h;
+    const bool restMoves = Dot(rest, rest) > 0.0f;
+    if (!restMoves && factsA.boundedAxes && factsB.boundedAxes) {
+        return BoxesAtRest(c, la, {a.axes, ea}, lb, {b.axes, eb});
+    }
+    return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, restMoves ? rest : V{});
 }
 
 bool MergeSweep(ConvexShape& s, V h) {
@@ -742,7 +786,10 @@ bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b
     // sphere, the same way as the closed forms, reading both shapes where they lie.
     const bool boxes = reach == 0.0f && factsA.box && factsB.box;
     const ConvexShape& round = factsA.box ? b : a;
-    if (!boxes && (factsA.box == factsB.box || round.generatorCount > 1)) {
+    if (boxes) {
+        return BoxPairOverlap(c, a, factsA, b, factsB, h);
+    }
+    if (factsA.box == factsB.box || round.generatorCount > 1) {
         return ConvexOverlap(a, b, sweepA, sweepB);
     }
     std::array<float, 3> ea = a.extents;
@@ -752,12 +799,6 @@ bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b
                                              MergeSweep(b.axes, eb, b.generatorCount, h));
     const V rest = folded ? V{} : h;
     const bool restMoves = Dot(rest, rest) > 0.0f;
-    if (boxes) {
-        if (!restMoves && factsA.boundedAxes && factsB.boundedAxes) {
-            return BoxesAtRest(c, {a.axes, ea}, {b.axes, eb});
-        }
-        return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, restMoves ? rest : V{});
-    }
     if (round.generatorCount == 1 && restMoves) {
         return ConvexOverlap(a, b, sweepA, sweepB);  // two segments: the search
     }
