@@ -16,7 +16,9 @@
 namespace dg {
 
 void Enemy::Awake() {
-    healthSlider_ = gameObject().GetComponentInChildren<Slider>(true);
+    Slider* slider = gameObject().GetComponentInChildren<Slider>(true);
+    healthSlider_ = slider;
+    healthBar_ = slider ? &slider->gameObject() : nullptr;
 }
 
 void Enemy::Start() {
@@ -83,8 +85,8 @@ void Enemy::TakeDamage(int damagePoint) {
         return;
     }
     Slider* slider = healthSlider_.get();
-    if (slider && !slider->gameObject().activeSelf()) {
-        slider->gameObject().SetActive(true);
+    if (slider && !healthBar_->activeSelf()) {
+        healthBar_->SetActive(true);
     }
     if (damagePoint != 0) {
         health -= damagePoint;

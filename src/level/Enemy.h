@@ -12,6 +12,7 @@
 namespace dg {
 
 class Animator;
+class GameObject;
 class MeshRenderer;
 class Slider;
 
@@ -59,6 +60,9 @@ class Enemy : public Behaviour<Enemy> {
     TurnMemo turn_;
     bool escaped_ = false;
     Ref<Slider> healthSlider_;
+    // The bar slider's object, kept beside it: a hit asks whether the bar shows, and reached
+    // through the slider that was one more fetch from memory in a row for every hit.
+    GameObject* healthBar_ = nullptr;
 
   public:
     int scorePoint = 0;
