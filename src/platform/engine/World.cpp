@@ -160,30 +160,12 @@ void World::Disable(Component& c) {
     c.OnDisable();
 }
 
-void World::AskAheadForParts(const GameObject& object) {
-    // Every part is found only through the one before it, so each would be fetched from memory
-    // in turn (a landed bullet's, one after another, for every hit of a crowd): asked for at
-    // once, they arrive together, and the children's lines by the time they are reached.
-    constexpr size_t kFewParts = 8;
-    const size_t parts = std::min(object.components_.size(), kFewParts);
-    for (size_t i = 0; i < parts; ++i) {
-        __builtin_prefetch(object.components_[i].get());
-    }
-    const size_t children = std::min(object.children_.size(), kFewParts);
-    for (size_t i = 0; i < children; ++i) {
-        const GameObject* child = object.children_[i];
-        __builtin_prefetch(&child->parent_);
-        __builtin_prefetch(&child->children_);
-    }
-}
-
 void World::PropagateActive(GameObject& object, bool parentActive) {
     const bool active = !object.isTemplate_ && object.activeSelf_ && parentActive;
     if (active == object.activeInHierarchy_) {
         return;
     }
     object.activeInHierarchy_ = active;
-    AskAheadForParts(object);
     // By index and on a copy of the children: callbacks may add components or reparent.
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];

@@ -173,7 +173,6 @@ class World {
     void RegisterComponent(Component& c);
     void Wake(Component& c);
     void PropagateActive(GameObject& object, bool parentActive);
-    static void AskAheadForParts(const GameObject& object);
     void Enable(Component& c);
     void Disable(Component& c);
     void RunPendingStarts();
