@@ -19,6 +19,7 @@ void Enemy::Awake() {
     Slider* slider = gameObject().GetComponentInChildren<Slider>(true);
     healthSlider_ = slider;
     healthBar_ = slider ? &slider->gameObject() : nullptr;
+    healthBarFlags_ = healthBar_ ? healthBar_->flagsAddress() : nullptr;
 }
 
 void Enemy::Start() {
@@ -68,7 +69,24 @@ void Enemy::Update() {
     }
 }
 
+inline void Enemy::PrefetchHealthBar() const {
+    if (!healthBarFlags_) {
+        return;
+    }
+    // Addresses only: the bar may be gone, which the hit finds out as before.
+    __builtin_prefetch(healthBarFlags_);
+    constexpr size_t kLine = 64;
+    const auto* slider = static_cast<const char*>(healthSlider_.address());
+    for (size_t at = 0; at < sizeof(Slider); at += kLine) {
+        __builtin_prefetch(slider + at);
+    }
+}
+
 void Enemy::OnTriggerEnter(Collider& other) {
+    // What a hit reads of this body's bar is asked for first, beside the other party's tag,
+    // and arrives while the bullet is switched off, which walks its parts one fetch from
+    // memory after another.
+    PrefetchHealthBar();
     GameObject& o = other.gameObject();
     if (o.CompareTag("Bullet")) {
         o.SetActive(false);
