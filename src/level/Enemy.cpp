@@ -16,7 +16,10 @@
 namespace dg {
 
 void Enemy::Awake() {
-    healthSlider_ = gameObject().GetComponentInChildren<Slider>(true);
+    Slider* slider = gameObject().GetComponentInChildren<Slider>(true);
+    healthSlider_ = slider;
+    healthBar_ = slider ? &slider->gameObject() : nullptr;
+    healthBarFlags_ = healthBar_ ? healthBar_->flagsAddress() : nullptr;
 }
 
 void Enemy::Start() {
@@ -66,7 +69,24 @@ void Enemy::Update() {
     }
 }
 
+inline void Enemy::PrefetchHealthBar() const {
+    if (!healthBarFlags_) {
+        return;
+    }
+    // Addresses only: the bar may be gone, which the hit finds out as before.
+    __builtin_prefetch(healthBarFlags_);
+    constexpr size_t kLine = 64;
+    const auto* slider = static_cast<const char*>(healthSlider_.address());
+    for (size_t at = 0; at < sizeof(Slider); at += kLine) {
+        __builtin_prefetch(slider + at);
+    }
+}
+
 void Enemy::OnTriggerEnter(Collider& other) {
+    // What a hit reads of this body's bar is asked for first, beside the other party's tag,
+    // and arrives while the bullet is switched off, which walks its parts one fetch from
+    // memory after another.
+    PrefetchHealthBar();
     GameObject& o = other.gameObject();
     if (o.CompareTag("Bullet")) {
         o.SetActive(false);
@@ -83,8 +103,8 @@ void Enemy::TakeDamage(int damagePoint) {
         return;
     }
     Slider* slider = healthSlider_.get();
-    if (slider && !slider->gameObject().activeSelf()) {
-        slider->gameObject().SetActive(true);
+    if (slider && !healthBar_->activeSelf()) {
+        healthBar_->SetActive(true);
     }
     if (damagePoint != 0) {
         health -= damagePoint;

@@ -12,6 +12,7 @@
 namespace dg {
 
 class Animator;
+class GameObject;
 class MeshRenderer;
 class Slider;
 
@@ -59,6 +60,10 @@ class Enemy : public Behaviour<Enemy> {
     TurnMemo turn_;
     bool escaped_ = false;
     Ref<Slider> healthSlider_;
+    // The bar slider's object, kept beside it: a hit asks whether the bar shows, and reached
+    // through the slider that was one more fetch from memory in a row for every hit.
+    GameObject* healthBar_ = nullptr;
+    const void* healthBarFlags_ = nullptr;
 
   public:
     int scorePoint = 0;
@@ -72,6 +77,9 @@ class Enemy : public Behaviour<Enemy> {
     Animator* animator() const { return animator_.get(); }
 
   private:
+    // Asks memory ahead for what a hit reads of the bar. Inline, as the compiler drops a call
+    // that only prefetches.
+    [[gnu::always_inline]] inline void PrefetchHealthBar() const;
     // Turns the body red until the hit's flash is over. Hits during a flash join the one
     // running routine instead of each starting their own; the body still turns back at the
     // end of each hit's flash, as if every hit ran its own.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -234,6 +235,30 @@ TEST(World, ObjectsAndComponentsStartOnCacheLinesOfTheirOwn) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(&o) % 64, 0u);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(&o.AddComponent<Probe>()) % 64, 0u);
     }
+}
+
+TEST(World, ACrowdOfComponentsGetsEverySlotOnceAlignedThroughFreesAndRefills) {
+    // Enough of one type for its pool to go past its small blocks into the crowd's large ones.
+    constexpr int kCrowd = 6000;
+    World world;
+    GameObject& o = world.CreateObject("o");
+    std::set<uintptr_t> seen;
+    for (int i = 0; i < kCrowd; ++i) {
+        const auto address = reinterpret_cast<uintptr_t>(&o.AddComponent<Aligned>());
+        EXPECT_EQ(address % alignof(Aligned), 0u);
+        EXPECT_TRUE(seen.insert(address).second);
+    }
+    // No two slots overlap.
+    for (auto it = seen.begin(); std::next(it) != seen.end(); ++it) {
+        ASSERT_GE(*std::next(it) - *it, sizeof(Aligned));
+    }
+    world.Destroy(o);
+    world.Step(0.0f);
+    GameObject& again = world.CreateObject("again");
+    for (int i = 0; i < kCrowd; ++i) {
+        again.AddComponent<Aligned>().payload[199] = 1;
+    }
+    EXPECT_EQ(again.components().size(), static_cast<size_t>(kCrowd));
 }
 
 TEST(World, ATransformFollowsItsObjectsParentInAndOut) {

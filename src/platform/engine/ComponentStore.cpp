@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "platform/engine/Component.h"
 
 #if __has_include(<sanitizer/asan_interface.h>)
@@ -25,6 +29,23 @@ constexpr size_t kLargestBlockBytes = 64 * 1024;
 // A crowd's frame reads a part of each of thousands of components, and a part that straddles
 // one line more is one more fetch.
 constexpr size_t kBlockAlign = 64;
+// A pool that already holds this much serves a crowd: its further blocks are whole huge pages,
+// so that a frame walking thousands of its components needs a few address translations rather
+// than one for every 4 KB page (at ten thousand dinosaurs, about a tenth of the frame).
+constexpr size_t kCrowdBytes = 512 * 1024;
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+constexpr bool kHugePages = true;
+// Only a hint: where the system has no huge pages to give, the block is ordinary memory.
+void AdviseHugePages(void* memory, size_t bytes) {
+    madvise(memory, bytes, MADV_HUGEPAGE);
+}
+#else
+// Elsewhere (the browser's one linear memory) a block so aligned would only waste memory.
+constexpr bool kHugePages = false;
+void AdviseHugePages(void*, size_t) {}
+#endif
 
 size_t WholeLines(size_t bytes) {
     return (bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
@@ -38,21 +59,35 @@ ComponentPool::ComponentPool(size_t slotSize, size_t align)
 ComponentPool::~ComponentPool() {
     for (const Block& block : blocks_) {
         ASAN_UNPOISON_MEMORY_REGION(block.memory, block.bytes);
-        ::operator delete (block.memory, std::align_val_t{align_});
+        ::operator delete (block.memory, std::align_val_t{block.align});
     }
 }
 
 void ComponentPool::AddBlock() {
-    const size_t largest = std::max(kFirstBlockSlots, kLargestBlockBytes / slotSize_);
-    const size_t slots =
-        std::min(largest, kFirstBlockSlots << std::min<size_t>(blocks_.size(), 16));
-    const size_t bytes = slots * slotSize_;
-    auto* memory = static_cast<std::byte*>(::operator new (bytes, std::align_val_t{align_}));
+    Block block{nullptr, 0, align_};
+    size_t usable = 0;
+    if (kHugePages && held_ >= kCrowdBytes && slotSize_ <= kHugePageBytes) {
+        block.bytes = kHugePageBytes;
+        block.align = std::max(align_, kHugePageBytes);
+        usable = kHugePageBytes / slotSize_ * slotSize_;
+    } else {
+        const size_t largest = std::max(kFirstBlockSlots, kLargestBlockBytes / slotSize_);
+        const size_t slots =
+            std::min(largest, kFirstBlockSlots << std::min<size_t>(blocks_.size(), 16));
+        block.bytes = slots * slotSize_;
+        usable = block.bytes;
+    }
+    block.memory =
+        static_cast<std::byte*>(::operator new (block.bytes, std::align_val_t{block.align}));
+    if (block.align == kHugePageBytes) {
+        AdviseHugePages(block.memory, block.bytes);
+    }
     // Untouched slots are out of bounds for the address sanitizer until handed out.
-    ASAN_POISON_MEMORY_REGION(memory, bytes);
-    blocks_.push_back({memory, bytes});
-    next_ = memory;
-    end_ = memory + bytes;
+    ASAN_POISON_MEMORY_REGION(block.memory, block.bytes);
+    blocks_.push_back(block);
+    held_ += block.bytes;
+    next_ = block.memory;
+    end_ = block.memory + usable;
 }
 
 void* ComponentPool::Allocate() {

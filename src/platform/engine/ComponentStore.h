@@ -50,12 +50,14 @@ class ComponentPool {
     struct Block {
         std::byte* memory;
         size_t bytes;
+        size_t align;
     };
     void AddBlock();
 
     size_t slotSize_;
     size_t align_;
     std::vector<Block> blocks_;
+    size_t held_ = 0;            // the bytes of all blocks
     std::byte* next_ = nullptr;  // the unused rest of the newest block
     std::byte* end_ = nullptr;
     std::vector<void*> free_;

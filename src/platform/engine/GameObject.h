@@ -83,6 +83,9 @@ class GameObject : public Object {
 
     World& world() const { return *world_; }
     bool activeSelf() const { return activeSelf_; }
+    // Where its flags lie, for a caller that keeps it to bring them toward the caches ahead of
+    // asking them (an address that may outlive the object: a prefetch of it is harmless).
+    const void* flagsAddress() const { return &activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }

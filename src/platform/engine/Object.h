@@ -30,6 +30,9 @@ class Ref {
         : ptr_(object), life_(object ? object->LifeToken() : std::weak_ptr<const void>{}) {}
 
     T* get() const { return life_.expired() ? nullptr : ptr_; }
+    // Where the object lies or lay, without asking whether it lives: only for bringing its
+    // memory toward the caches ahead of a get().
+    const void* address() const { return ptr_; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace dg {
 
@@ -395,10 +396,13 @@ bool SegmentNearBox(V p, V d, const Frame& box, float reach) {
     return false;
 }
 
+// Room given to the separating axes of two boxes, so that nearly parallel edges, whose cross
+// product is all rounding, never separate them.
+constexpr float kParallel = 1e-6f;
+
 // Separating axes between two boxes that move against each other by ±h (zero when still):
 // the faces and edge pairs of both, and each edge swept along h. Exact for boxes.
 bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
-    constexpr float kParallel = 1e-6f;
     const auto& ea = a.extent;
     const auto& eb = b.extent;
     float t[3];
@@ -472,17 +476,143 @@ bool BoxesOverlap(V c, const Frame& a, const Frame& b, V h) {
     return true;
 }
 
+// Four floats side by side: the three axes of a box at once, each lane worked out as the test
+// above works out the same quantity for one axis, so that the answers agree to the bit. The
+// fourth lane is never looked at.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneBits = int32_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Lanes Lanes3(float x, float y, float z) {
+    return Lanes{x, y, z, 0.0f};
+}
+[[gnu::always_inline]] inline Lanes AbsLanes(Lanes v) {
+    return __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneBits, v) & 0x7fffffff);  // as fabs
+}
+[[gnu::always_inline]] inline bool Any3(LaneBits m) {
+    return (m[0] | m[1] | m[2]) != 0;
+}
+[[gnu::always_inline]] inline bool All3(LaneBits m) {
+    return (m[0] & m[1] & m[2]) != 0;
+}
+// The three lanes turned round by one (lane k takes lane k + 1) and by two (lane k + 2).
+[[gnu::always_inline]] inline Lanes Next(Lanes v) {
+    return __builtin_shufflevector(v, v, 1, 2, 0, 3);
+}
+[[gnu::always_inline]] inline Lanes AfterNext(Lanes v) {
+    return __builtin_shufflevector(v, v, 2, 0, 1, 3);
+}
+
+// A box's three axes by coordinate: x lane i is axis i's x.
+struct BoxLanes {
+    Lanes x, y, z;
+
+    explicit BoxLanes(const std::array<V, 3>& axes)
+        : x(Lanes3(axes[0].x, axes[1].x, axes[2].x)),
+          y(Lanes3(axes[0].y, axes[1].y, axes[2].y)),
+          z(Lanes3(axes[0].z, axes[1].z, axes[2].z)) {}
+};
+
+// The first of a box's axes that h runs along, or -1, asked of the three at once as MergeSweep
+// asks of each in turn: Cross(axis, h) and its squared length, lane by lane.
+int EdgeAlong(const BoxLanes& axes, V h, float hh) {
+    const Lanes cx = axes.y * h.z - axes.z * h.y;
+    const Lanes cy = axes.z * h.x - axes.x * h.z;
+    const Lanes cz = axes.x * h.y - axes.y * h.x;
+    const LaneBits along = cx * cx + cy * cy + cz * cz <= 1e-10f * hh;
+    return along[0] != 0 ? 0 : (along[1] != 0 ? 1 : (along[2] != 0 ? 2 : -1));
+}
+
+// BoxesOverlap for two boxes at rest against each other (h zero), three axes at a time: t and
+// the products r by rows (lanes j) and by columns (lanes i), so that every sum of the plain
+// test is made lane by lane in its order. The terms of h are left out: with axes of bounded
+// length (see ShapeFacts) each of them is a zero, which adds nothing.
+bool BoxesAtRest(V c, const BoxLanes& la, const Frame& a, const BoxLanes& lb, const Frame& b) {
+    const auto& A = a.axis;
+    const auto& B = b.axis;
+    const Lanes ax = la.x, ay = la.y, az = la.z;
+    const Lanes bx = lb.x, by = lb.y, bz = lb.z;
+    const Lanes ea = Lanes3(a.extent[0], a.extent[1], a.extent[2]);
+    const Lanes eb = Lanes3(b.extent[0], b.extent[1], b.extent[2]);
+    const Lanes t = c.x * ax + c.y * ay + c.z * az;
+    if (All3(AbsLanes(t) <= ea) || All3(AbsLanes(c.x * bx + c.y * by + c.z * bz) <= eb)) {
+        return true;
+    }
+    std::array<Lanes, 3> row;  // row[i] lane j: r[i][j]
+    std::array<Lanes, 3> col;  // col[j] lane i: r[i][j]
+    std::array<Lanes, 3> arRow;
+    std::array<Lanes, 3> arCol;
+    for (size_t k = 0; k < 3; ++k) {
+        row[k] = A[k].x * bx + A[k].y * by + A[k].z * bz;
+        col[k] = ax * B[k].x + ay * B[k].y + az * B[k].z;
+        arRow[k] = AbsLanes(row[k]) + kParallel;
+        arCol[k] = AbsLanes(col[k]) + kParallel;
+    }
+    const float e0 = a.extent[0], e1 = a.extent[1], e2 = a.extent[2];
+    if (Any3(AbsLanes(t) >
+             ea + b.extent[0] * arCol[0] + b.extent[1] * arCol[1] + b.extent[2] * arCol[2])) {
+        return false;
+    }
+    const float t0 = t[0], t1 = t[1], t2 = t[2];
+    const Lanes tb = t0 * row[0] + t1 * row[1] + t2 * row[2];
+    if (Any3(AbsLanes(tb) > eb + e0 * arRow[0] + e1 * arRow[1] + e2 * arRow[2])) {
+        return false;
+    }
+    // Edge i of a against the three of b.
+    const std::array<float, 3> ts{t0, t1, t2};
+    const Lanes ebNext = Next(eb);
+    const Lanes ebAfterNext = AfterNext(eb);
+    for (size_t i = 0; i < 3; ++i) {
+        constexpr size_t kNext[3] = {1, 2, 0};
+        const size_t i1 = kNext[i], i2 = kNext[i1];
+        const Lanes dist = AbsLanes(ts[i2] * row[i1] - ts[i1] * row[i2]);
+        const Lanes reach = a.extent[i1] * arRow[i2] + a.extent[i2] * arRow[i1] +
+                            ebNext * AfterNext(arRow[i]) + ebAfterNext * Next(arRow[i]);
+        if (Any3(dist > reach)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The sweep folded into that edge of the shape (none: -1), which it only lengthens.
+bool Lengthen(const std::array<V, 3>& axes, std::array<float, 3>& extents, int edge, V h) {
+    if (edge < 0) {
+        return false;
+    }
+    const auto i = static_cast<size_t>(edge);
+    extents[i] += std::fabs(Dot(axes[i], h));
+    return true;
+}
+
 // A sweep along one of the shape's own edges (a bullet flying lengthwise) only lengthens it.
 bool MergeSweep(const std::array<V, 3>& axes, std::array<float, 3>& extents, int count, V h) {
     const float hh = Dot(h, h);
     for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
         const V cross = V::Cross(axes[i], h);
         if (Dot(cross, cross) <= 1e-10f * hh) {
-            extents[i] += std::fabs(Dot(axes[i], h));
-            return true;
+            return Lengthen(axes, extents, static_cast<int>(i), h);
         }
     }
     return false;
+}
+
+// Two boxes as the test below takes them: a sweep along an edge of either folds into that
+// edge, tried three axes at a time.
+bool BoxPairOverlap(V c, const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b,
+                    ShapeFacts factsB, V h) {
+    const BoxLanes la(a.axes);
+    const BoxLanes lb(b.axes);
+    std::array<float, 3> ea = a.extents;
+    std::array<float, 3> eb = b.extents;
+    const float hh = Dot(h, h);
+    const bool folded = hh > 0.0f && (Lengthen(a.axes, ea, EdgeAlong(la, h, hh), h) ||
+                                      Lengthen(b.axes, eb, EdgeAlong(lb, h, hh), h));
+    const V rest = folded ? V{} : h;
+    const bool restMoves = Dot(rest, rest) > 0.0f;
+    if (!restMoves && factsA.boundedAxes && factsB.boundedAxes) {
+        return BoxesAtRest(c, la, {a.axes, ea}, lb, {b.axes, eb});
+    }
+    return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, restMoves ? rest : V{});
 }
 
 bool MergeSweep(ConvexShape& s, V h) {
@@ -572,6 +702,13 @@ ConvexShape ConvexShape::Box(Vector3 c, const Quaternion& rotation, Vector3 half
 
 Aabb ConvexShape::Bounds() const {
     V half{radius, radius, radius};
+    if (generatorCount == kMaxGenerators) {
+        // A box, the most common by far: the same sums, without the loop.
+        half += Abs(Generator(0));
+        half += Abs(Generator(1));
+        half += Abs(Generator(2));
+        return {center - half, center + half};
+    }
     for (int i = 0; i < generatorCount; ++i) {
         half += Abs(Generator(i));
     }
@@ -628,7 +765,16 @@ bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA, V
 }
 
 ShapeFacts FactsOf(const ConvexShape& s) {
-    return {IsBox(s)};
+    // The squared lengths IsBox asks for, worked out once for both facts. One of at most
+    // kAxisBound² bounds every component (and is no NaN).
+    const float d0 = Dot(s.axes[0], s.axes[0]);
+    const float d1 = Dot(s.axes[1], s.axes[1]);
+    const float d2 = Dot(s.axes[2], s.axes[2]);
+    constexpr float kBound2 = ShapeFacts::kAxisBound * ShapeFacts::kAxisBound;
+    ShapeFacts facts;
+    facts.box = s.generatorCount == 3 && d0 > 0.5f && d1 > 0.5f && d2 > 0.5f;
+    facts.boundedAxes = (d0 <= kBound2) & (d1 <= kBound2) & (d2 <= kBound2);
+    return facts;
 }
 
 bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b, ShapeFacts factsB,
@@ -640,7 +786,10 @@ bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b
     // sphere, the same way as the closed forms, reading both shapes where they lie.
     const bool boxes = reach == 0.0f && factsA.box && factsB.box;
     const ConvexShape& round = factsA.box ? b : a;
-    if (!boxes && (factsA.box == factsB.box || round.generatorCount > 1)) {
+    if (boxes) {
+        return BoxPairOverlap(c, a, factsA, b, factsB, h);
+    }
+    if (factsA.box == factsB.box || round.generatorCount > 1) {
         return ConvexOverlap(a, b, sweepA, sweepB);
     }
     std::array<float, 3> ea = a.extents;
@@ -650,9 +799,6 @@ bool ConvexOverlap(const ConvexShape& a, ShapeFacts factsA, const ConvexShape& b
                                              MergeSweep(b.axes, eb, b.generatorCount, h));
     const V rest = folded ? V{} : h;
     const bool restMoves = Dot(rest, rest) > 0.0f;
-    if (boxes) {
-        return BoxesOverlap(c, {a.axes, ea}, {b.axes, eb}, restMoves ? rest : V{});
-    }
     if (round.generatorCount == 1 && restMoves) {
         return ConvexOverlap(a, b, sweepA, sweepB);  // two segments: the search
     }

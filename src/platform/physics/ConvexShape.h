@@ -63,11 +63,16 @@ bool ConvexOverlap(const ConvexShape& a, const ConvexShape& b, Vector3 sweepA = 
                    Vector3 sweepB = Vector3::zero());
 
 // What the overlap test would otherwise work out from a shape in every pair: whether it is a
-// box. Worked out once when the shape is placed anew (moving it keeps it), for the thousands
-// of pairs a crowd tests.
+// box, and whether its axes are of bounded length (kAxisBound at most, and no NaN), so that
+// two such boxes at rest against each other need none of the sweep's terms. Worked out once
+// when the shape is placed anew (moving it keeps it), for the thousands of pairs a crowd tests.
+// One byte, as it is kept beside every shape.
 struct ShapeFacts {
-    bool box = false;
+    static constexpr float kAxisBound = 2.0f;
+    bool box : 1 = false;
+    bool boundedAxes : 1 = false;
 };
+static_assert(sizeof(ShapeFacts) == 1);
 ShapeFacts FactsOf(const ConvexShape& s);
 
 // The same answer as above, from the shapes' facts.

@@ -533,8 +533,16 @@ struct PhysicsWorld::Impl {
         const int32_t slot = c.slot_;
         ColliderEntry& e = colliders[static_cast<size_t>(slot)];
         TearDownSolid(e);
-        SetBody(slot, -1);
+        // A pooled object switched off has already lost its body, and with it everything
+        // SetBody would undo here.
+        if (e.body >= 0) {
+            SetBody(slot, -1);
+        }
         RemoveLeaf(e);
+        // The same loss left this collider waiting for the tree: it need not be looked at there.
+        if (!toFile.empty() && toFile.back() == slot) {
+            toFile.pop_back();
+        }
         e.collider = nullptr;
         e.placed = false;
         inColliderPass[static_cast<size_t>(slot)] = 0;

@@ -194,9 +194,9 @@ bool PlayFeedback::InPlay() const {
 }
 
 void PlayFeedback::TrackEnemies() {
-    for (Tracked& t : tracked_) {
-        t.seen = false;
-    }
+    // Every kept entry comes into the frame unseen; those matched where they lie are seen by
+    // their place and never marked, so that a crowd that keeps its order is read once a frame
+    // rather than once more to clear the marks and once more to look for the fallen.
     tracking_.clear();
     trackedBefore_.Restart();
     // While the scene lists last frame's dinosaurs in last frame's order, each entry is
@@ -216,14 +216,13 @@ void PlayFeedback::TrackEnemies() {
         if (!rebuilding) {
             if (inPlace < tracked_.size() && tracked_[inPlace].address == enemy &&
                 tracked_[inPlace].order == enemy->creationOrder()) {
-                Tracked& t = tracked_[inPlace++];
-                t.seen = true;
-                Follow(t, *enemy, top);
+                Follow(tracked_[inPlace++], *enemy, top);
                 return;
             }
             rebuilding = true;
             for (size_t i = 0; i < inPlace; ++i) {
                 tracking_.push_back(std::move(tracked_[i]));
+                tracked_[i].seen = true;
             }
         }
         // Matched by address and creation order, so that a dinosaur made where a destroyed
@@ -231,14 +230,19 @@ void PlayFeedback::TrackEnemies() {
         Tracked* before = trackedBefore_.Find(tracked_, enemy);
         if (!before || before->seen || before->order != enemy->creationOrder()) {
             tracking_.push_back({Ref<Enemy>(enemy), enemy, enemy->creationOrder(), enemy->health,
-                                 top, enemy->isDead, true});
+                                 top, enemy->isDead, false});
             return;
         }
         before->seen = true;  // so that it is moved once; only the unseen are read again
-        Follow(tracking_.emplace_back(std::move(*before)), *enemy, top);
+        Tracked& moved = tracking_.emplace_back(std::move(*before));
+        moved.seen = false;
+        Follow(moved, *enemy, top);
     });
     // Most dinosaurs are gone the frame they die: their gold rises where they were last seen.
-    for (const Tracked& t : tracked_) {
+    // Without a change of order, the unseen are those after the last matched in place.
+    const size_t firstUnseen = rebuilding ? 0 : inPlace;
+    for (size_t i = firstUnseen; i < tracked_.size(); ++i) {
+        const Tracked& t = tracked_[i];
         if (t.seen || t.dead) {
             continue;
         }

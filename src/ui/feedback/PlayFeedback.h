@@ -110,7 +110,7 @@ class PlayFeedback : public Behaviour<PlayFeedback> {
         int health = 0;
         Vector3 position;
         bool dead = false;
-        bool seen = false;
+        bool seen = false;  // this frame; only marked on entries no longer where they lay
     };
     struct TrackedEnemy {
         const Enemy* operator()(const Tracked& t) const { return t.address; }

@@ -109,6 +109,41 @@ TEST(ConvexShape, FactsWorkedOutAheadGiveTheSameAnswers) {
     }
 }
 
+// Boxes at rest, and boxes whose sweep folds into one of their edges (as bullets fly), are
+// tested with fewer terms by their facts: right where they begin to touch, a few steps of
+// the float either side, that gives the same answers to the bit as the plain test.
+TEST(ConvexShape, FactsGiveTheSameAnswersWhereBoxesJustTouch) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> size(0.1f, 2.0f);
+    const auto randomBox = [&](Vector3 at) {
+        const Quaternion turn = Quaternion::AngleAxis(
+            std::uniform_real_distribution<float>(0.0f, 360.0f)(rng), RandomVector(rng, 1.0f));
+        return ConvexShape::Box(at, turn, {size(rng), size(rng), size(rng)});
+    };
+    int touching = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const ConvexShape b = randomBox(RandomVector(rng, 50.0f));
+        ConvexShape a = randomBox(b.center);
+        const Vector3 sweep = i % 2 == 0 ? Vector3::zero() : a.Generator(1) * 3.0f;
+        const Vector3 away = RandomVector(rng, 1.0f).normalized() * 8.0f;
+        const auto at = [&](float t) {
+            a.center = b.center + away * t;
+            return ConvexOverlap(a, FactsOf(a), b, FactsOf(b), sweep, Vector3::zero());
+        };
+        float near = 0.0f;
+        float far = 1.0f;
+        for (int k = 0; k < 40; ++k) {
+            const float mid = 0.5f * (near + far);
+            (at(mid) ? near : far) = mid;
+        }
+        for (float t = near, steps = 0; steps < 8; t = std::nextafter(t, 2.0f), ++steps) {
+            touching += at(t) ? 1 : 0;
+            EXPECT_EQ(at(t), ConvexOverlap(a, b, sweep, Vector3::zero())) << "case " << i;
+        }
+    }
+    EXPECT_GT(touching, 3000) << "the cases must straddle the touching point";
+}
+
 struct OverlapCase {
     const char* name;
     ConvexShape a;
