@@ -50,6 +50,13 @@ struct Scene {
         r.sharedMaterial = std::make_shared<Material>(Material{model, color});
         return o;
     }
+    // A raptor walking as the game's dinosaurs do.
+    Animator& Walker(Vector3 at) {
+        auto& animator = Model("dinosaur/raptor", at).AddComponent<Animator>();
+        animator.controller = "dinosaur";
+        animator.SetBool("isWalking", true);
+        return animator;
+    }
     ParticleSystem& Explosion(Vector3 at) {
         GameObject& o = world.CreateObject("Explosion");
         o.transform.SetPosition(at);
@@ -125,11 +132,7 @@ TEST(FrameBuilder, ADinosaurFarAwayIsACardOfItsFarVersion) {
 
 TEST(FrameBuilder, WalkingPhasesAdvanceWithGameTimeOnly) {
     Scene s;
-    GameObject& dino = s.Model("dinosaur/raptor", {0.0f, 0.0f, 10.0f});
-    auto& animator = dino.AddComponent<Animator>();
-    animator.controller = "dinosaur";
-    animator.SetBool("isWalking", true);
-    animator.SetFloat("RunSpeed", 2.0f);
+    s.Walker({0.0f, 0.0f, 10.0f}).SetFloat("RunSpeed", 2.0f);
     s.world.Step(1.0f / 60.0f);
     s.Build();
     const float first = s.Batch("dinosaur/raptor")[0].anim[0];
@@ -153,10 +156,7 @@ TEST(FrameBuilder, WalkingPhasesAdvanceWithGameTimeOnly) {
 // the pool after a frame away, starts from standing.
 TEST(FrameBuilder, ACopyOrAFigureBackFromThePoolStartsFromStanding) {
     Scene s;
-    GameObject& dino = s.Model("dinosaur/raptor", {0.0f, 0.0f, 10.0f});
-    auto& animator = dino.AddComponent<Animator>();
-    animator.controller = "dinosaur";
-    animator.SetBool("isWalking", true);
+    GameObject& dino = s.Walker({0.0f, 0.0f, 10.0f}).gameObject();
     const auto frame = [&] {
         s.world.Step(1.0f / 60.0f);
         s.Build();
