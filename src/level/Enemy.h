@@ -63,6 +63,8 @@ class Enemy : public Behaviour<Enemy> {
     // The bar slider's object, kept beside it: a hit asks whether the bar shows, and reached
     // through the slider that was one more fetch from memory in a row for every hit.
     GameObject* healthBar_ = nullptr;
+    // Where the bar's flags lie, kept as an address: a hit asks memory for them before it
+    // knows whether the bar still lives, and must not reach them through a dead object.
     const void* healthBarFlags_ = nullptr;
 
   public:

@@ -233,10 +233,8 @@ void PlayFeedback::TrackEnemies() {
                                  top, enemy->isDead, false});
             return;
         }
+        Follow(tracking_.emplace_back(std::move(*before)), *enemy, top);
         before->seen = true;  // so that it is moved once; only the unseen are read again
-        Tracked& moved = tracking_.emplace_back(std::move(*before));
-        moved.seen = false;
-        Follow(moved, *enemy, top);
     });
     // Most dinosaurs are gone the frame they die: their gold rises where they were last seen.
     // Without a change of order, the unseen are those after the last matched in place.
