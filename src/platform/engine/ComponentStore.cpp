@@ -31,7 +31,7 @@ constexpr size_t kLargestBlockBytes = 64 * 1024;
 constexpr size_t kBlockAlign = 64;
 // A pool that already holds this much serves a crowd: its further blocks are whole huge pages,
 // so that a frame walking thousands of its components needs a few address translations rather
-// than one for every 4 KB page (at ten thousand dinosaurs, about a tenth of the frame).
+// than one for every 4 KB page (at ten thousand dinosaurs, a few percent of the frame).
 constexpr size_t kCrowdBytes = 512 * 1024;
 constexpr size_t kHugePageBytes = size_t{2} << 20;
 
@@ -66,7 +66,8 @@ ComponentPool::~ComponentPool() {
 void ComponentPool::AddBlock() {
     Block block{nullptr, 0, align_};
     size_t usable = 0;
-    if (kHugePages && held_ >= kCrowdBytes && slotSize_ <= kHugePageBytes) {
+    const bool huge = kHugePages && held_ >= kCrowdBytes && slotSize_ <= kHugePageBytes;
+    if (huge) {
         block.bytes = kHugePageBytes;
         block.align = std::max(align_, kHugePageBytes);
         usable = kHugePageBytes / slotSize_ * slotSize_;
@@ -79,7 +80,7 @@ void ComponentPool::AddBlock() {
     }
     block.memory =
         static_cast<std::byte*>(::operator new (block.bytes, std::align_val_t{block.align}));
-    if (block.align == kHugePageBytes) {
+    if (huge) {
         AdviseHugePages(block.memory, block.bytes);
     }
     // Untouched slots are out of bounds for the address sanitizer until handed out.
